@@ -11,7 +11,7 @@ enum class PortDirection : uint8_t { Input, Output };
 // Position of a port within one 8255-style group.
 enum class GroupPort : uint8_t { A = 0, B = 1, C = 2, CLow = 3, CHigh = 4 };
 constexpr uint32_t kGroupPortKinds = 5;
-constexpr uint32_t kPortGroups = 8;
+constexpr uint32_t kPortKindGroups = 8;
 
 // Plain word ports. 8 and 13 are a second plain width the routines accept but
 // the fill never assigns.
@@ -21,11 +21,11 @@ constexpr uint32_t kPlainOutputKind = 12;
 constexpr uint32_t kSecondPlainOutputKind = 13;
 
 // Kind codes of the group ports, [group][A, B, C, C low, C high].
-constexpr uint32_t kInputGroupPortKind[kPortGroups][kGroupPortKinds] = {
+constexpr uint32_t kInputGroupPortKind[kPortKindGroups][kGroupPortKinds] = {
     {9, 10, 11, 46, 47},  {25, 28, 29, 50, 51}, {34, 35, 36, 54, 55}, {37, 38, 39, 58, 59},
     {62, 63, 64, 86, 87}, {65, 66, 67, 90, 91}, {68, 69, 70, 94, 95}, {71, 72, 73, 98, 99},
 };
-constexpr uint32_t kOutputGroupPortKind[kPortGroups][kGroupPortKinds] = {
+constexpr uint32_t kOutputGroupPortKind[kPortKindGroups][kGroupPortKinds] = {
     {14, 15, 16, 48, 49}, {26, 30, 31, 52, 53}, {40, 41, 42, 56, 57}, {43, 44, 45, 60, 61},
     {74, 75, 76, 88, 89}, {77, 78, 79, 92, 93}, {80, 81, 82, 96, 97}, {83, 84, 85, 100, 101},
 };
@@ -68,7 +68,7 @@ constexpr PortKindInfo DecodePortKind(uint32_t kind) {
     default:
         break;
     }
-    for (uint32_t g = 0; g < kPortGroups; ++g) {
+    for (uint32_t g = 0; g < kPortKindGroups; ++g) {
         for (uint32_t p = 0; p < kGroupPortKinds; ++p) {
             if (kInputGroupPortKind[g][p] == kind)
                 return {true, PortDirection::Input, false, false, static_cast<uint8_t>(g),
