@@ -58,3 +58,28 @@ void FormatRangeText(double high, double low, int32_t divisor, char* text, size_
 }
 
 }  // namespace brelix
+
+#include "core/driver_state.h"
+#include "hostinfo/host_device_info.h"
+#include "hostinfo/pending_life.h"
+
+namespace brelix {
+
+namespace {
+char GainStringBuffer[kRangeTextMax + 1];
+}  // namespace
+
+const char* ComposeGainString(uint32_t channel, int32_t divisor) {
+    SendTraceLine(kTraceLevelEntry, "ComposeGainString");
+    const HostDeviceInfo* record = HostRecord.load();
+    if (record == nullptr || channel >= kHostAiChannels) {
+        GainStringBuffer[0] = '\0';
+        return GainStringBuffer;
+    }
+    const AIChannelInfo& info = record->AiChannels[channel];
+    FormatRangeText(info.RangeHigh, info.RangeLow, divisor, GainStringBuffer,
+                    sizeof GainStringBuffer);
+    return GainStringBuffer;
+}
+
+}  // namespace brelix
