@@ -8,7 +8,7 @@
 #include "core/driver_state.h"
 #include "core/error_report.h"
 #include "hostinfo/pending_broker.h"
-#include "hostinfo/pending_life.h"
+#include "core/trace.h"
 #include "hostinfo/port_descriptors.h"
 
 namespace brelix {
@@ -242,7 +242,7 @@ const RangeTableEntry& OutputRangeOfChannel(const BoardDescription& board,
 
 void FillInfoStruct() {
     ClearHardwareCollections();
-    SendTraceLine(kTraceLevelEntry, "FillInfoStruct");
+    Trace(kTraceEntryPoints, "FillInfoStruct");
     HostDeviceInfo* host = HostRecord.load();
     if (host == nullptr) return;
 
