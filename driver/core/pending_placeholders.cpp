@@ -8,8 +8,6 @@
 
 namespace brelix {
 
-void BuildBoardCatalogue() {}
-void FreeBoardLibraries() {}
 
 void WriteSharedIniString(const char* section, const char* key, const char* text) {
   std::string path = std::string(DriverFolder) + "Ovrin.INI";
