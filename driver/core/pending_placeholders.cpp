@@ -8,8 +8,6 @@
 
 namespace brelix {
 
-void BuildBoardCatalogue() {}
-void FreeBoardLibraries() {}
 
 void WriteSharedIniString(const char* section, const char* key, const char* text) {
   std::string path = std::string(DriverFolder) + "Ovrin.INI";
@@ -23,8 +21,6 @@ uint32_t BindMultiSpeedLibrary() { return 1; }
 HMODULE PivlibHandle = nullptr;
 std::atomic<uint32_t> PivlibAvailable{0};
 
-void FillInfoStruct() {}
-uint32_t FillIdentityStrings() { return 1; }
 
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

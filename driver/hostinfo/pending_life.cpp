@@ -1,8 +1,11 @@
-// Placeholder until the trace output lands: no trace library, no line.
-#include "hostinfo/pending_life.h"
+// Placeholders until the error report lands: the record the board routines
+// fill, and a report that is not shown.
+#include "core/error_report.h"
 
 namespace brelix {
 
-void SendTraceLine(uint32_t, const char*) {}
+ErrorReport DriverErrorReport;
+
+void ReportError(uint32_t, uint32_t, uint32_t) {}
 
 }  // namespace brelix

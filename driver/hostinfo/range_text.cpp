@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "catalogue/board_description.h"
+#include "core/driver_state.h"
+#include "core/trace.h"
+#include "hostinfo/host_device_info.h"
+#include "hostinfo/info_fill.h"
+
 namespace brelix {
 
 namespace {
@@ -57,20 +63,33 @@ void FormatRangeText(double high, double low, int32_t divisor, char* text, size_
     std::snprintf(text, size, "%s%s %sV", low == 0.0 ? "0 - " : "+/- ", digits, SiPrefix(exponent));
 }
 
-}  // namespace brelix
-
-#include "core/driver_state.h"
-#include "hostinfo/host_device_info.h"
-#include "hostinfo/pending_life.h"
-
-namespace brelix {
-
 namespace {
+
 char GainStringBuffer[kRangeTextMax + 1];
+
+// The device whose analog-input group holds host channel `channel`. Filler
+// channels have no map row of their own, so the groups decide.
+bool DeviceOfHostChannel(uint32_t channel, uint32_t& device) {
+    const uint32_t devices = InstalledDeviceTotal();
+    for (uint32_t d = 0; d < devices; ++d) {
+        const AnalogInputGroup& group = HardwareDescriptionTable[d].AiGroup;
+        if (channel >= group.First && channel < uint32_t{group.First} + group.Count) {
+            device = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t GainDivisor(double gain) {
+    if (!(gain > -2147483648.0 && gain < 2147483648.0)) return 0;
+    return static_cast<int32_t>(gain);
+}
+
 }  // namespace
 
 const char* ComposeGainString(uint32_t channel, int32_t divisor) {
-    SendTraceLine(kTraceLevelEntry, "ComposeGainString");
+    Trace(kTraceEntryPoints, "ComposeGainString");
     const HostDeviceInfo* record = HostRecord.load();
     if (record == nullptr || channel >= kHostAiChannels) {
         GainStringBuffer[0] = '\0';
@@ -80,6 +99,22 @@ const char* ComposeGainString(uint32_t channel, int32_t divisor) {
     FormatRangeText(info.RangeHigh, info.RangeLow, divisor, GainStringBuffer,
                     sizeof GainStringBuffer);
     return GainStringBuffer;
+}
+
+const char* ExplainGainCode(uint32_t code, uint32_t range) {
+    const uint32_t channel = code & 0xFFF;
+    Trace(kTraceEntryPoints, "DRV_ExplainGainCode");
+    const HostDeviceInfo* host = HostRecord.load();
+    uint32_t device = 0;
+    if (host == nullptr || channel >= host->AiChannelCount || !DeviceOfHostChannel(channel, device)) {
+        GainStringBuffer[0] = '\0';
+        return GainStringBuffer;
+    }
+    // A range or range set outside the tables reads like an unfilled row:
+    // gain 0, which counts as 1.
+    const RangeTableEntry* set = SelectedInputRangeSet(InstalledBoards[device], DeviceSettingsArray[device]);
+    const int32_t gain = set != nullptr && range < kRangeRows ? GainDivisor(set[range].Gain) : 0;
+    return ComposeGainString(channel, gain);
 }
 
 }  // namespace brelix
