@@ -74,6 +74,19 @@ void ServeAnalogInputRequest(HostDeviceInfo* host) {
   BrokerExchangeAnalogInputRequest(BrokerMode::Put);
 }
 
+// Steps 2 and 3: true when the routine exists and succeeded.
+bool RunStep(TriggerStepRoutine step, uint32_t d, HostDeviceInfo* host) {
+  return step != nullptr && step(InstalledBoards, DeviceSettingsArray, &DriverErrorReport, host, d,
+                                 &AnalogInputCollection, &PrePostTriggers) == 0;
+}
+
+// A step that succeeded moves the device on and publishes the list; otherwise it is asked again.
+void AdvanceWhenDone(bool done, uint32_t next, uint32_t& state) {
+  if (!done) return;
+  state = next;
+  BrokerTransmitPrePostTriggers(BrokerMode::Put);
+}
+
 // One step of the device's pre/post-trigger sequence; the list was just got.
 void StepPrePostTrigger(uint32_t d, HostDeviceInfo* host) {
   const RoutineTable& r = InstalledBoards[d].Routines;
@@ -97,26 +110,18 @@ void StepPrePostTrigger(uint32_t d, HostDeviceInfo* host) {
       break;
     }
     case kTriggerStep2:
-      if (r.TriggerStep2_AnalogInput != nullptr &&
-          r.TriggerStep2_AnalogInput(boards, settings, &DriverErrorReport, host, d, c, list) == 0) {
-        state = kTriggerStep3;
-        BrokerTransmitPrePostTriggers(BrokerMode::Put);
-      }
+      AdvanceWhenDone(RunStep(r.TriggerStep2_AnalogInput, d, host), kTriggerStep3, state);
       break;
     case kTriggerStep3:
-      if (r.TriggerStep3_AnalogInput != nullptr &&
-          r.TriggerStep3_AnalogInput(boards, settings, &DriverErrorReport, host, d, c, list) == 0) {
-        state = kTriggerStep4;
-        BrokerTransmitPrePostTriggers(BrokerMode::Put);
-      }
+      AdvanceWhenDone(RunStep(r.TriggerStep3_AnalogInput, d, host), kTriggerStep4, state);
       break;
-    case kTriggerStep4:
-      if (r.TriggerStep4_AnalogInput != nullptr &&
-          r.TriggerStep4_AnalogInput(boards, settings, &DriverErrorReport, d, c, list) == 0) {
-        state = kTriggerIdle;
-        BrokerTransmitPrePostTriggers(BrokerMode::Put);
-      }
+    case kTriggerStep4: {
+      const bool done = r.TriggerStep4_AnalogInput != nullptr &&
+                        r.TriggerStep4_AnalogInput(boards, settings, &DriverErrorReport, d, c,
+                                                   list) == 0;
+      AdvanceWhenDone(done, kTriggerIdle, state);
       break;
+    }
     default:
       break;
   }
