@@ -8,8 +8,6 @@
 
 namespace brelix {
 
-void BuildBoardCatalogue() {}
-void FreeBoardLibraries() {}
 
 void WriteSharedIniString(const char* section, const char* key, const char* text) {
   std::string path = std::string(DriverFolder) + "Ovrin.INI";
@@ -19,9 +17,6 @@ void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-uint32_t BindMultiSpeedLibrary() { return 1; }
-HMODULE PivlibHandle = nullptr;
-std::atomic<uint32_t> PivlibAvailable{0};
 
 
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
