@@ -7,7 +7,8 @@
 
 #include "core/driver_state.h"
 #include "core/error_report.h"
-#include "hostinfo/pending_broker.h"
+#include "broker/broker_calls.h"
+#include "broker/collection_handover.h"
 #include "core/trace.h"
 #include "hostinfo/port_descriptors.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/error_report.h"
-#include "hostinfo/pending_broker.h"
+#include "broker/broker_calls.h"
 
 namespace brelix {
 

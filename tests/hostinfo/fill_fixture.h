@@ -12,7 +12,7 @@
 #include "core/driver_state.h"
 #include "hostinfo/host_device_info.h"
 #include "hostinfo/info_fill.h"
-#include "hostinfo/pending_broker.h"
+#include "broker/broker_calls.h"
 #include "setup/device_settings.h"
 
 namespace brelix::testing {
