@@ -7,6 +7,7 @@
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/trace.h"
+#include "hostinfo/channel_lookup.h"
 #include "hostinfo/host_device_info.h"
 #include "hostinfo/info_fill.h"
 
@@ -67,20 +68,6 @@ namespace {
 
 char GainStringBuffer[kRangeTextMax + 1];
 
-// The device whose analog-input group holds host channel `channel`. Filler
-// channels have no map row of their own, so the groups decide.
-bool DeviceOfHostChannel(uint32_t channel, uint32_t& device) {
-    const uint32_t devices = InstalledDeviceTotal();
-    for (uint32_t d = 0; d < devices; ++d) {
-        const AnalogInputGroup& group = HardwareDescriptionTable[d].AiGroup;
-        if (channel >= group.First && channel < uint32_t{group.First} + group.Count) {
-            device = d;
-            return true;
-        }
-    }
-    return false;
-}
-
 int32_t GainDivisor(double gain) {
     if (!(gain > -2147483648.0 && gain < 2147483648.0)) return 0;
     return static_cast<int32_t>(gain);
@@ -104,9 +91,8 @@ const char* ComposeGainString(uint32_t channel, int32_t divisor) {
 const char* ExplainGainCode(uint32_t code, uint32_t range) {
     const uint32_t channel = code & 0xFFF;
     Trace(kTraceEntryPoints, "DRV_ExplainGainCode");
-    const HostDeviceInfo* host = HostRecord.load();
     uint32_t device = 0;
-    if (host == nullptr || channel >= host->AiChannelCount || !DeviceOfHostChannel(channel, device)) {
+    if (!DeviceOfAnalogInput(channel, device)) {
         GainStringBuffer[0] = '\0';
         return GainStringBuffer;
     }
