@@ -1,6 +1,6 @@
 // Placeholders for the ISA family routines until the hook layer provides them: each behaves as if
 // no board answered (11, hardware not found) and touches nothing.
-#include "binding/hook_codes.h"
+#include "core/error_report.h"
 #include "catalogue/models/isa_family_hooks.h"
 
 namespace brelix {
