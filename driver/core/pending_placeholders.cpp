@@ -5,6 +5,7 @@
 
 #include "core/driver_state.h"
 #include "core/pending.h"
+#include "hostinfo/host_device_info.h"
 
 namespace brelix {
 
@@ -24,23 +25,13 @@ void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-uint32_t BindMultiSpeedLibrary() { return 1; }
-HMODULE PivlibHandle = nullptr;
-std::atomic<uint32_t> PivlibAvailable{0};
 
-std::atomic<uint32_t> MeasurementRunning{0};
-std::atomic<uint32_t> EngineStatusWord{0};
+void* HardwareDescriptionTableAddress() { return HardwareDescriptionTable; }
+
 void ResetEngineState() {
   MeasurementRunning = 0;
   EngineStatusWord = 0;
 }
-
-void* HardwareDescriptionTableAddress() {
-  static uint8_t table[120 * 532];  // 120 zeroed entries of 532 bytes
-  return table;
-}
-void FillInfoStruct() {}
-uint32_t FillIdentityStrings() { return 1; }
 
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
