@@ -52,17 +52,8 @@ void DescribeMultifunctionBoard(BoardDescription& b) {
   b.DacCodes = 4096;
 }
 
-class Handover : public ::testing::Test {
+class Handover : public broker_test::BoundBroker {
  protected:
-  static void SetUpTestSuite() {
-    ui_ = new broker_test::RecordingUi;
-    BindMultiSpeedLibrary();
-  }
-  static void TearDownTestSuite() {
-    ReleaseMultiSpeedLibrary();
-    delete ui_;
-  }
-
   void SetUp() override {
     ASSERT_EQ(PivlibAvailable.load(), 1u);
     ASSERT_TRUE(ui_->calls.empty()) << "binding a complete broker shows nothing";
@@ -106,7 +97,6 @@ class Handover : public ::testing::Test {
     ASSERT_TRUE(ReadBroker(Item::DigitalOutput, do_.get(), &do_count_));
   }
 
-  static broker_test::RecordingUi* ui_;
   std::string folder_;
   std::unique_ptr<HostDeviceInfo> host_;
   std::unique_ptr<AiHardwareCollection> ai_ = std::make_unique<AiHardwareCollection>();
@@ -116,7 +106,6 @@ class Handover : public ::testing::Test {
   PrePostTriggerList list_{};
   uint32_t ai_count_ = 99, list_count_ = 99, di_count_ = 99, ao_count_ = 99, do_count_ = 99;
 };
-broker_test::RecordingUi* Handover::ui_ = nullptr;
 
 TEST_F(Handover, MultifunctionBoardEntryHoldsItsNameChannelsRangesAndRates) {
   ConfigureBoard(0, 2, 0, 10.0);

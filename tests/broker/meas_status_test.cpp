@@ -84,17 +84,8 @@ uint32_t Step4(BoardDescription*, DeviceSettings*, ErrorReport*, uint32_t, AiHar
   return g_step_result[4];
 }
 
-class StatusCall : public ::testing::Test {
+class StatusCall : public broker_test::BoundBroker {
  protected:
-  static void SetUpTestSuite() {
-    ui_ = new broker_test::RecordingUi;
-    BindMultiSpeedLibrary();
-  }
-  static void TearDownTestSuite() {
-    ReleaseMultiSpeedLibrary();
-    delete ui_;
-  }
-
   void SetUp() override {
     ASSERT_EQ(PivlibAvailable.load(), 1u);
     std::memset(InstalledBoards, 0, sizeof InstalledBoards);
@@ -167,10 +158,8 @@ class StatusCall : public ::testing::Test {
     ASSERT_TRUE(WriteBroker(Item::PrePostTrigger, list, &count));
   }
 
-  static broker_test::RecordingUi* ui_;
   std::unique_ptr<HostDeviceInfo> host_;
 };
-broker_test::RecordingUi* StatusCall::ui_ = nullptr;
 
 TEST_F(StatusCall, ReturnsTheRecordWithTheStatusWordAndTellsTheModulesTheRunState) {
   EngineStatusWord = kStatusMeasuring;
