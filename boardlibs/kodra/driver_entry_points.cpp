@@ -17,7 +17,9 @@ bool OpenHandles() {
   gBoards.deviceInterface = boardlib::OpenDeviceInterface(kFamilyTraits.interfaceClass, 0);
   if (gBoards.deviceInterface == nullptr) return false;
   gBoards.kernelDevice = boardlib::OpenKernelDevice();
-  return gBoards.kernelDevice != nullptr;
+  if (gBoards.kernelDevice != nullptr) return true;
+  boardlib::CloseHeldHandle(gBoards.deviceInterface);  // a failed initialisation holds nothing
+  return false;
 }
 
 }  // namespace

@@ -201,7 +201,9 @@ DWORD NvBench_KodraPacerTicks(int board, DWORD ticks) {
 DWORD NvBench_KodraFifoLevel(int board) {
   Guard guard(TheMachine().lock);
   bench::KodraBoard* found = Board(board);
-  return found != nullptr ? DWORD(found->fifo.size()) : 0;
+  if (found == nullptr) return 0;
+  found->RunPacer();
+  return DWORD(found->fifo.size());
 }
 
 WORD NvBench_KodraStatus(int board) {

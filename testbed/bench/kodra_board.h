@@ -34,6 +34,8 @@ class KodraBoard : public PortHandler {
   void Write(WORD port, int width, DWORD value) override;
 
   WORD PeekStatus();
+  // Takes the conversions the pacer has made by now.
+  void RunPacer();
   WORD ExpectedRaw(int channel, WORD code) const;
   DWORD ManualTicks(DWORD ticks);
   void SetFault(int fault, DWORD value);
@@ -58,7 +60,6 @@ class KodraBoard : public PortHandler {
   void SetHandshake(bool target);
   void ConvertNext(uint64_t atNs);
   void Convert(int channel, int setting, uint64_t atNs);
-  void RunPacer();
   void ClearFifo();
   InputRange RangeOfSetting(int setting) const;
 
