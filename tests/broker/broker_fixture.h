@@ -68,6 +68,21 @@ bool WriteBroker(pivlib_test::Item item, const T& value, const uint32_t* count =
                                                                  &value, sizeof(T), count) == 1;
 }
 
+// Test suites that run with the stand-in broker bound, recording every message box.
+class BoundBroker : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ui_ = new RecordingUi;
+    brelix::BindMultiSpeedLibrary();
+  }
+  static void TearDownTestSuite() {
+    brelix::ReleaseMultiSpeedLibrary();
+    delete ui_;
+    ui_ = nullptr;
+  }
+  static inline RecordingUi* ui_ = nullptr;
+};
+
 inline uint32_t BrokerCalls(pivlib_test::EntryPoint entry, uint32_t mode = pivlib_test::kAnyMode) {
   return BrokerTestExport<PivlibTestCallCountFn>("PivlibTest_CallCount")(
       static_cast<uint32_t>(entry), mode);
