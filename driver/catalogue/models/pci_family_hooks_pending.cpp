@@ -3,7 +3,7 @@
 // success; the hooks that never touch a board (Phase II/III, Prepare, Done) do nothing and return
 // 0, as they do when no board was opened. When a family's hooks of one direction are written,
 // delete that family's line here.
-#include "binding/hook_codes.h"
+#include "core/error_report.h"
 #include "catalogue/models/pci_family_hooks.h"
 
 namespace brelix {
@@ -11,7 +11,7 @@ namespace brelix {
 #define BRELIX_PENDING_NO_BOARD(name, args) \
   uint32_t name BRELIX_ARGS_##args { return kHardwareNotFound; }
 #define BRELIX_PENDING_NOTHING_TO_DO(name, args) \
-  uint32_t name BRELIX_ARGS_##args { return kSuccess; }
+  uint32_t name BRELIX_ARGS_##args { return kErrorNone; }
 
 // Analog input.
 #define BRELIX_PENDING_ANALOG_INPUT(F)                                       \
