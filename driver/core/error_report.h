@@ -1,6 +1,8 @@
 #pragma once
 // Driver error codes, the process-wide report of a failed board-library call, the driver's texts
 // and the two ways a failure reaches the user: the error-report dialog and the driver message box.
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -63,8 +65,15 @@ int32_t ShowDriverMessage(uint32_t id);
 // ErrorReport with its file and line; every other code the message text, file "Kestrum" and `line`.
 void ReportError(uint32_t code, uint32_t titleSource, uint32_t line);
 
+// Remembers the calling thread as the host's: ReportError on any other thread shows nothing and
+// leaves the code in the host record's PendingError.
+void NoteHostThread();
+
 // Opens dialog 10005 for the given values and returns its result (1 for OK).
 int32_t ShowErrorReport(const char* title, uint32_t versionStringId, uint32_t code,
                         const char* path, uint32_t line);
+
+// The procedure of dialog 10005; lParam of its creation carries the values ShowErrorReport got.
+INT_PTR CALLBACK ErrorReportDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace brelix

@@ -7,24 +7,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "catalogue/board_catalogue.h"
+#include "setup/device_settings.h"
+
 namespace brelix {
 
-struct BoardDescription;
-struct DeviceSettings;
-
-// ---- catalogue ----
-// Builds the 120 catalogue records and loads the board libraries.
-void BuildBoardCatalogue();
-// Unloads the board libraries loaded by BuildBoardCatalogue.
-void FreeBoardLibraries();
-
 // ---- settings ----
-// Writes `text` as `key` of `section` into Ovrin.INI in the driver's folder.
-void WriteSharedIniString(const char* section, const char* key, const char* text);
-// Reads Brelix.INI into the settings records and copies the configured models into InstalledBoards.
-void LoadDriverSettings();
-// Sets InternalDriverMode (and HardwareBound in the hardware modes). Returns 1.
-uint32_t DecideDriverMode(BoardDescription* boards, DeviceSettings* settings, uint32_t device);
 // The start-up hardware search (acts only in the search mode with bound hardware).
 void SearchHardware();
 
@@ -34,7 +22,16 @@ uint32_t BindMultiSpeedLibrary();
 extern HMODULE PivlibHandle;                 // null while the broker library is not loaded
 extern std::atomic<uint32_t> PivlibAvailable;  // 1 when every broker entry point was bound
 
+// ---- engine ----
+extern std::atomic<uint32_t> MeasurementRunning;  // 1 while a measurement runs
+extern std::atomic<uint32_t> EngineStatusWord;
+// Start-up reset of the engine and input-ring state: not running, an empty ring (size 0, start
+// address 0; a ring left from an earlier start is freed), host block 1000 words, status word 0.
+void ResetEngineState();
+
 // ---- host information ----
+// The 120-entry table DRV_GetHardwareDescription hands to the host; refilled in place.
+void* HardwareDescriptionTableAddress();
 // Rebuilds the host record's driver-written fields, the description table and the channel maps.
 void FillInfoStruct();
 // Writes the identity texts into the host record. Returns 1.
@@ -44,7 +41,8 @@ uint32_t FillIdentityStrings();
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CounterChannelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Centres `window` over `parent`'s client area (over the desktop without a parent).
+// Centres `window` over `parent`'s client area (over the desktop without a parent), on the
+// screen. Built in center_dialog.cpp.
 void CenterDialog(HWND window, HWND parent);
 
 }  // namespace brelix

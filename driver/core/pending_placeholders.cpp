@@ -8,25 +8,35 @@
 
 namespace brelix {
 
+DeviceSettings DeviceSettingsArray[kMaxDevices];
+std::atomic<uint32_t> InternalDriverMode{0};
+std::atomic<int32_t> HardwareBound{0};
 
 void WriteSharedIniString(const char* section, const char* key, const char* text) {
-  std::string path = std::string(DriverFolder) + "Ovrin.INI";
-  WritePrivateProfileStringA(section, key, text, path.c_str());
+  if (DriverFolder[0] != '\0') {
+    std::string path = std::string(DriverFolder) + "Ovrin.INI";
+    WritePrivateProfileStringA(section, key, text, path.c_str());
+    return;
+  }
+  char path[MAX_PATH + 16];
+  DWORD length = GetModuleFileNameA(InstanceHandle(), path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  char* slash = std::strrchr(path, '\\');
+  std::strcpy(slash != nullptr ? slash + 1 : path, "Ovrin.INI");
+  WritePrivateProfileStringA(section, key, text, path);
 }
 void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-uint32_t BindMultiSpeedLibrary() { return 1; }
-HMODULE PivlibHandle = nullptr;
-std::atomic<uint32_t> PivlibAvailable{0};
 
-void FillInfoStruct() {}
-uint32_t FillIdentityStrings() { return 1; }
+void ResetEngineState() {
+  MeasurementRunning = 0;
+  EngineStatusWord = 0;
+}
 
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK CounterChannelDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-void CenterDialog(HWND, HWND) {}
 
 }  // namespace brelix

@@ -110,13 +110,9 @@ TEST_F(LibraryLoading, EveryRecordHoldsTheHandlesAndFreeingClearsThemAll) {
 
 TEST_F(LibraryLoading, ARepeatedBuildHoldsOneReference) {
   const std::string selko_path = driver_folder_ + "Selko_D.DLL";
-  std::memset(BoardCatalogue, 0, sizeof(BoardCatalogue));
-  DescribeBoardType(0, DescribeRecordZero, 104);
-  LoadBoardLibraries();
+  BuildBoardCatalogueWithCode(104);
   // A second build as DRV_InitDevice runs it: the catalogue is rebuilt and loaded again.
   BuildBoardCatalogueWithCode(104);
-  DescribeBoardType(0, DescribeRecordZero, 104);
-  LoadBoardLibraries();
   ASSERT_NE(GetModuleHandleA(selko_path.c_str()), nullptr);
   FreeBoardLibraries();
   EXPECT_EQ(GetModuleHandleA(selko_path.c_str()), nullptr) << "no reference left behind";
