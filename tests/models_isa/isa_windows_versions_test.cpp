@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kProbe[] = "models_isa_version_probe.exe";
 constexpr char kProbeSettings[] = "Software\\Wine\\AppDefaults\\models_isa_version_probe.exe";
-constexpr DWORD kProbeTimeoutMs = 60000;
+constexpr DWORD kProbeTimeoutMs = 15000;  // a probe takes well under a second
 
 struct ProbedRecord {
   uint32_t found_by_search = 0, user_resources = 0, dialog_id = 0, digest = 0;
