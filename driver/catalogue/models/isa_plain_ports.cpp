@@ -25,17 +25,17 @@ void ApplyPlainPortBoard(BoardDescription* record, const char* model_text, uint3
   record->DoPortFlags[kPortFlagWords] = 1;
   ApplyNoExpansionEntry(record);
   SetDocuments(record, kManualFile, kCheckFile);
-  ApplyIsaVersionRule(record, kDialogIsaResources, kDialogIdOnly);
+  ApplyIsaVersionRule(record, kDialogIsaResources, kDialogIdNumberOnly);
 }
 
 void SetVemloRoutines(BoardDescription* record) {
-  SetDigitalInputWordHooks(record, kVemloDigitalInput);
-  SetDigitalOutputWordHooks(record, kVemloDigitalOutput);
+  UseDigitalInputWordHooks(record, kVemloDigitalInput);
+  UseDigitalOutputWordHooks(record, kVemloDigitalOutput);
 }
 
 void SetYarrelRoutines(BoardDescription* record) {
-  SetDigitalInputWordHooks(record, kYarrelDigitalInput);
-  SetDigitalOutputWordHooks(record, kYarrelDigitalOutput);
+  UseDigitalInputWordHooks(record, kYarrelDigitalInput);
+  UseDigitalOutputWordHooks(record, kYarrelDigitalOutput);
 }
 
 }  // namespace
