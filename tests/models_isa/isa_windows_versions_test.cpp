@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
