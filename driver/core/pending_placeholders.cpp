@@ -5,7 +5,6 @@
 
 #include "core/driver_state.h"
 #include "core/pending.h"
-#include "hostinfo/host_device_info.h"
 
 namespace brelix {
 
@@ -30,8 +29,6 @@ void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-
-void* HardwareDescriptionTableAddress() { return HardwareDescriptionTable; }
 
 void ResetEngineState() {
   MeasurementRunning = 0;
