@@ -1,0 +1,48 @@
+// quadrel.exe: the stand-in host's command-line tool. Loads Brelix.dll from its own folder (or the
+// folder given as the first argument), starts and stops the driver and prints what it reported.
+#include <cstdio>
+#include <string>
+
+#include "host.h"
+
+namespace {
+
+std::string OwnFolder() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length < MAX_PATH ? length : 0);
+  size_t slash = folder.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".\\") : folder.substr(0, slash + 1);
+}
+
+void PrintDriverVersion(const quadrel::Host& host) {
+  std::printf("Ovrin.INI [General] \"Drv Version\": \"%s\"\n",
+              host.ReadIni("Ovrin.INI", "General", "Drv Version").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quadrel::Host host;
+  const std::string folder = argc > 1 ? argv[1] : OwnFolder();
+  if (!host.Load(folder)) {
+    std::printf("Brelix.dll could not be loaded from %s (error %lu)\n", folder.c_str(),
+                GetLastError());
+    return 1;
+  }
+  if (!host.MissingExports().empty()) {
+    for (const std::string& name : host.MissingExports()) std::printf("missing export %s\n", name.c_str());
+    return 1;
+  }
+  const quadrel::DriverExports& driver = host.Driver();
+  std::printf("DRV_InitDevice: %u\n", driver.DRV_InitDevice(host.Record()));
+  PrintDriverVersion(host);
+  std::printf("SamplingRate: %.1f Hz, HostBlockSize: %u, InputRingWords: %u\n",
+              host.Read<double>(quadrel::kRecordSamplingRate),
+              host.Read<uint32_t>(quadrel::kRecordHostBlockSize),
+              host.Read<uint32_t>(quadrel::kRecordInputRingWords));
+  std::printf("DRV_KillDevice: %u\n", driver.DRV_KillDevice());
+  PrintDriverVersion(host);
+  std::fflush(stdout);
+  return 0;
+}
