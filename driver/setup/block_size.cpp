@@ -8,7 +8,8 @@
 #include "setup/device_settings.h"
 #include "setup/dialog_kit.h"
 #include "setup/notice_dialog.h"
-#include "setup/pending_life.h"
+#include "core/error_report.h"
+#include "core/ui_seam.h"
 #include "setup/setup_resource_ids.h"
 
 namespace brelix {
@@ -56,7 +57,8 @@ INT_PTR CALLBACK BlockSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlID != IDC_NOTICE_TEXT) return FALSE;
-      DrawNoticeText(dialog, item, LoadDriverString(IDS_BLOCK_SIZE_NOTICE));
+      LoadDriverString(IDS_BLOCK_SIZE_NOTICE);
+      DrawNoticeText(dialog, item, SharedTextBuffer);
       return TRUE;
     }
     case WM_COMMAND:

@@ -6,33 +6,6 @@ namespace brelix {
 
 std::atomic<uint32_t> SetupDialogGuard{0};
 
-void CenterDialog(HWND window, HWND owner) {
-  RECT own;
-  GetWindowRect(window, &own);
-  const int width = own.right - own.left;
-  const int height = own.bottom - own.top;
-  POINT centre;
-  if (owner != nullptr) {
-    RECT client;
-    GetClientRect(owner, &client);
-    centre = {(client.left + client.right) / 2, (client.top + client.bottom) / 2};
-    ClientToScreen(owner, &centre);
-  } else {
-    RECT desktop;
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    centre = {(desktop.left + desktop.right) / 2, (desktop.top + desktop.bottom) / 2};
-  }
-  int x = centre.x - width / 2;
-  int y = centre.y - height / 2;
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (x + width > screenWidth) x -= x + width - screenWidth;
-  if (y + height > screenHeight) y -= y + height - screenHeight;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  MoveWindow(window, x, y, width, height, FALSE);
-}
-
 HFONT CreateArialFont(HWND window, int points, int weight) {
   if (window == nullptr || !IsWindow(window)) return nullptr;
   if (points == 0) points = 10;

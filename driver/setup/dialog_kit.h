@@ -10,9 +10,6 @@ namespace brelix {
 // Set while a driver dialog handles WM_INITDIALOG: commands produced by filling controls are ignored.
 extern std::atomic<uint32_t> SetupDialogGuard;
 
-// Centres `window` over the owner's client area (over the desktop without an owner), kept on screen.
-void CenterDialog(HWND window, HWND owner);
-
 // "Arial" of `points` (0 means 10) and `weight`, sized for the window's display; 0 without a window.
 HFONT CreateArialFont(HWND window, int points, int weight);
 

@@ -10,7 +10,7 @@
 #include "core/dll_main.h"
 #include "setup/device_settings.h"
 #include "setup/catalogue_access.h"
-#include "setup/pending_life.h"
+#include "core/number_format.h"
 
 namespace brelix {
 

@@ -1,7 +1,8 @@
 #include "setup/notice_dialog.h"
 
+#include "core/pending.h"
 #include "setup/dialog_kit.h"
-#include "setup/pending_life.h"
+#include "core/error_report.h"
 #include "setup/setup_resource_ids.h"
 
 namespace brelix {
@@ -43,7 +44,8 @@ INT_PTR HandleNoticeMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlID != IDC_NOTICE_TEXT) return FALSE;
-      DrawNoticeText(dialog, item, LoadDriverString(textId));
+      LoadDriverString(textId);
+      DrawNoticeText(dialog, item, SharedTextBuffer);
       return TRUE;
     }
     case WM_COMMAND:

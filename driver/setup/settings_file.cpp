@@ -4,7 +4,7 @@
 
 #include "setup/catalogue_access.h"
 #include "setup/device_settings.h"
-#include "setup/pending_life.h"
+#include "core/driver_state.h"
 #include "setup/settings_keys.h"
 #include "setup/update_notice.h"
 

@@ -1,7 +1,7 @@
 #include "setup/update_notice.h"
 
 #include "setup/notice_dialog.h"
-#include "setup/pending_life.h"
+#include "core/ui_seam.h"
 #include "setup/setup_resource_ids.h"
 
 namespace brelix {

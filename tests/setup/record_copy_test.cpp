@@ -53,7 +53,7 @@ TEST(RecordCopyTest, KeepsHeadThreadSettingsLibraryFlagsAndRunTimeState) {
   EXPECT_EQ(live.Expansion[3].CollectionIndex, 2u);
 
   EXPECT_EQ(live.ID, edited.ID);
-  EXPECT_EQ(live.Board, 1u);
+  EXPECT_EQ(live.Board, kTestBoards[1]);
   EXPECT_DOUBLE_EQ(live.ADTrgHigh, edited.ADTrgHigh);
   EXPECT_EQ(live.TriggerMode, edited.TriggerMode);
   EXPECT_EQ(live.Expansion[3].iType, edited.Expansion[3].iType);

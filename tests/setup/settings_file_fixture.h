@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/board_catalogue.h"
+#include "catalogue/board_description.h"
 #include "settings_fixture.h"
 #include "settings_values.h"
 #include "setup/device_settings.h"

@@ -6,16 +6,23 @@
 #include "core/dll_main.h"
 #include "setup/block_size.h"
 #include "setup/device_settings.h"
-#include "setup/pending_life.h"
+#include "catalogue/board_catalogue.h"
+#include "core/driver_state.h"
+#include "core/ui_seam.h"
 
 namespace brelix_test {
 
 namespace {
 
-INT_PTR RecordDialog(uint16_t templateId, DLGPROC, LPARAM) {
-  ++DriverFolderTest::DialogCounts()[templateId];
-  return 1;
-}
+// Answers every dialog with 1 and counts it by template.
+class RecordingRunner : public brelix::UiRunner {
+ public:
+  INT_PTR Run(const brelix::UiCall& call) override {
+    if (call.kind == brelix::UiCallKind::Dialog) ++DriverFolderTest::DialogCounts()[call.templateId];
+    return 1;
+  }
+};
+RecordingRunner g_recorder;
 
 }  // namespace
 
@@ -70,6 +77,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
+void DriverFolderTest::SetUpTestSuite() {
+  // The catalogue names the settings file and tells which Board values describe a model.
+  brelix::BuildBoardCatalogue();
+}
+
 void DriverFolderTest::SetUp() {
   folder_ = MakeTempFolder("brelix_setup_");
   const std::string copy = FolderPath("Brelix.dll");
@@ -87,11 +99,11 @@ void DriverFolderTest::SetUp() {
   brelix::InternalDriverMode = 0;
   brelix::HardwareBound = 0;
   DialogCounts().clear();
-  brelix::SetModalDialogRunner(RecordDialog);
+  brelix::SetUiRunner(&g_recorder);
 }
 
 void DriverFolderTest::TearDown() {
-  brelix::SetModalDialogRunner(nullptr);
+  brelix::SetUiRunner(nullptr);
   brelix::SetDriverModule(GetModuleHandleA(nullptr));
   if (driverCopy_ != nullptr) FreeLibrary(driverCopy_);
   RemoveFolder(folder_);

@@ -14,6 +14,7 @@ namespace brelix_test {
 
 class DriverFolderTest : public ::testing::Test {
  public:
+  static void SetUpTestSuite();
   // How often each dialog template was asked for.
   static std::map<uint16_t, int>& DialogCounts();
 

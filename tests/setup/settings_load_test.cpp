@@ -53,39 +53,49 @@ TEST_F(SettingsFileTest, UpdateNoticeOnlyForAnotherDriverVersion) {
 }
 
 TEST_F(SettingsFileTest, HostileFileLoadsWithoutOutOfTableIndexes) {
-  UseSavedConfiguration(3);
-  SetKey(DriverIni(), "NumInstalledBoards", "500");
-  SetKey(DriverIni(), "Board[1]", "200");
-  SetKey(DriverIni(), "AD Range[2]", "99");
-  SetKey(DriverIni(), "AD Config[2]", "7");
-  SetKey(DriverIni(), "Mode[2]", "50");
-  SetKey(DriverIni(), "IRQPos[2]", "10");
-  SetKey(DriverIni(), "DA Range[2][5]", "40");
-  const std::string longText(300, 'z');
-  SetKey(DriverIni(), "szPfad[0]", longText.c_str());
-  SetKey(DriverIni(), "PlaceSZ[0][3]", longText.c_str());
-  SetKey(DriverIni(), "szDriverName", longText.c_str());
-  SetKey(DriverIni(), "Clock[2]", "4000000000");
+  struct Case {
+    const char* board;  // of device 1: past the catalogue, or a catalogue slot without a model
+    const char* mode;   // of device 2: past the mode list, or an empty entry of it
+  };
+  const Case cases[] = {{"200", "50"}, {"29", "5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    UseSavedConfiguration(3);
+    SetKey(DriverIni(), "NumInstalledBoards", "500");
+    SetKey(DriverIni(), "Board[1]", c.board);
+    SetKey(DriverIni(), "AD Range[2]", "99");
+    SetKey(DriverIni(), "AD Config[2]", "7");
+    SetKey(DriverIni(), "Mode[2]", c.mode);
+    SetKey(DriverIni(), "IRQPos[2]", "10");
+    SetKey(DriverIni(), "DA Range[2][5]", "40");
+    const std::string longText(300, 'z');
+    SetKey(DriverIni(), "szPfad[0]", longText.c_str());
+    SetKey(DriverIni(), "PlaceSZ[0][3]", longText.c_str());
+    SetKey(DriverIni(), "szDriverName", longText.c_str());
+    SetKey(DriverIni(), "Clock[2]", "4000000000");
 
-  ClearSettings();
-  LoadDriverSettings();
-  // Device 1 names no model: device 2 moves up into its place; the file's other counts are gone.
-  EXPECT_EQ(S[0].NumInstalledBoards, 2u);
-  EXPECT_EQ(S[1].NumInstalledBoards, 2u);
-  EXPECT_EQ(S[1].Board, 2u);
-  EXPECT_EQ(S[1].ID, 20001u);
-  EXPECT_EQ(S[1].ADRange, 0u);
-  EXPECT_EQ(S[1].ADConfig, 0u);
-  EXPECT_EQ(S[1].Mode, 0u);
-  EXPECT_EQ(S[1].IRQPos, 0u);
-  EXPECT_EQ(S[1].DARangePerChannel[5], 0u);
-  EXPECT_EQ(S[1].DARangePerChannel[6], 8u);
-  EXPECT_EQ(S[1].Clock, 4000000000u);  // not an index: loaded as written
-  EXPECT_EQ(std::string(S[0].szPfad), std::string(79, 'z'));
-  EXPECT_EQ(std::string(S[0].PlaceSZ[3]), std::string(49, 'z'));
-  EXPECT_EQ(std::string(S[0].szDriverName), std::string(15, 'z'));
-  EXPECT_EQ(S[0].Mode, 1u);
-  EXPECT_EQ(S[0].ADRange, 2u);
+    ClearSettings();
+    LoadDriverSettings();
+    // Device 1 names no model: device 2 moves up into its place; the count follows.
+    EXPECT_EQ(S[0].NumInstalledBoards, 2u);
+    EXPECT_EQ(S[1].NumInstalledBoards, 2u);
+    EXPECT_EQ(S[1].Board, kTestBoards[2]);
+    EXPECT_STREQ(InstalledBoards[1].ModelText, BoardCatalogue[kTestBoards[2]].ModelText);
+    EXPECT_EQ(S[1].ID, 20001u);
+    EXPECT_EQ(S[1].ADRange, 0u);
+    EXPECT_EQ(S[1].ADConfig, 0u);
+    EXPECT_EQ(S[1].Mode, 0u);
+    EXPECT_EQ(S[1].IRQPos, 0u);
+    EXPECT_EQ(S[1].DARangePerChannel[5], 0u);
+    EXPECT_EQ(S[1].DARangePerChannel[6], 8u);
+    EXPECT_EQ(S[1].Clock, 4000000000u);  // not an index: loaded as written
+    EXPECT_EQ(std::string(S[0].szPfad), std::string(79, 'z'));
+    EXPECT_EQ(std::string(S[0].PlaceSZ[3]), std::string(49, 'z'));
+    EXPECT_EQ(std::string(S[0].szDriverName), std::string(15, 'z'));
+    EXPECT_EQ(S[0].Mode, 1u);
+    EXPECT_EQ(S[0].ADRange, 2u);
+    EXPECT_EQ(S[0].IRQPos, 1u);
+  }
 }
 
 TEST_F(SettingsFileTest, DeviceCountIsLimitedToTheSupportedDevices) {

@@ -10,7 +10,7 @@ void FillDeviceValues(DeviceSettings& r, uint32_t seed) {
   uint32_t next = seed * 10000 + 1;
   auto value = [&next]() { return next++; };
   r.ID = value();
-  r.Board = seed;
+  r.Board = kTestBoards[seed % 3];
   r.BaseAddress = 0x300 + seed;
   r.IRQPos = 1 + seed;
   r.Place1 = value();
@@ -19,7 +19,7 @@ void FillDeviceValues(DeviceSettings& r, uint32_t seed) {
   r.PlaceMDA2 = value();
   r.DIHighSpeed = value();
   r.Clock = value();
-  r.Mode = 1 + seed;
+  r.Mode = 1;  // the second acquisition mode of the test boards
   r.ADRange = 2 + seed;
   r.ADConfig = 1 + seed % 2;
   r.ADScanOrder = value();
