@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/dll_main.h"
+#include "core/driver_state.h"
 #include "setup/device_settings.h"
 #include "setup/catalogue_access.h"
 #include "core/number_format.h"
@@ -17,14 +18,21 @@ namespace brelix {
 const char kSettingsSection[] = "General";
 const char kSharedIniFileName[] = "Ovrin.INI";
 
+// The driver's folder: the one DRV_InitDevice noted, else the folder of the library's own file.
 void MakeIniPath(char* buffer, const char* fileName, uint32_t bufferSize) {
   if (buffer == nullptr || bufferSize == 0) return;
-  DWORD length = GetModuleFileNameA(DriverModule(), buffer, bufferSize);
-  if (length >= bufferSize) length = bufferSize - 1;
-  buffer[length] = '\0';
-  char* lastSeparator = std::strrchr(buffer, '\\');
-  size_t folderLength = lastSeparator != nullptr ? static_cast<size_t>(lastSeparator - buffer) + 1 : 0;
-  buffer[folderLength] = '\0';
+  size_t folderLength = 0;
+  if (DriverFolder[0] != '\0') {
+    std::snprintf(buffer, bufferSize, "%s", DriverFolder);
+    folderLength = std::strlen(buffer);
+  } else {
+    DWORD length = GetModuleFileNameA(DriverModule(), buffer, bufferSize);
+    if (length >= bufferSize) length = bufferSize - 1;
+    buffer[length] = '\0';
+    char* lastSeparator = std::strrchr(buffer, '\\');
+    folderLength = lastSeparator != nullptr ? static_cast<size_t>(lastSeparator - buffer) + 1 : 0;
+    buffer[folderLength] = '\0';
+  }
   size_t nameLength = std::strlen(fileName);
   if (folderLength + nameLength + 1 > bufferSize) return;  // does not fit: the folder stays alone
   std::memcpy(buffer + folderLength, fileName, nameLength + 1);

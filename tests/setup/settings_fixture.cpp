@@ -91,6 +91,7 @@ void DriverFolderTest::SetUp() {
   ASSERT_NE(driverCopy_, nullptr);
   brelix::SetDriverModule(driverCopy_);
 
+  brelix::DriverFolder[0] = '\0';
   std::memset(static_cast<void*>(brelix::DeviceSettingsArray), 0, sizeof brelix::DeviceSettingsArray);
   std::strcpy(brelix::DriverNameText, "Brelix 2.25");
   brelix::DriverBlockSize = 0;
