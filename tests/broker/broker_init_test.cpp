@@ -122,4 +122,42 @@ TEST(BrokerAfterInit, HoldsTheConfiguredMultifunctionBoard) {
   EXPECT_EQ(DRV_KillDevice(), 1u);
 }
 
+TEST(BrokerAfterInit, HandsOverTheBoardOfTheSettingsFile) {
+  // One NV-104H, ID 2, in its polling mode and differential configuration, as Brelix.INI has it.
+  const std::string settings = ProgramFolder() + "Brelix.INI";
+  DeleteFileA(settings.c_str());
+  const char* keys[][2] = {{"NumInstalledBoards", "1"}, {"Board[0]", "9"},   {"ID[0]", "2"},
+                           {"Mode[0]", "1"},            {"AD Config[0]", "1"}, {"AD Range[0]", "0"},
+                           {"iPreTrigger[0]", "10"},    {"iPostTrigger[0]", "20"}};
+  for (const auto& key : keys)
+    ASSERT_TRUE(WritePrivateProfileStringA("General", key[0], key[1], settings.c_str()));
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, settings.c_str());
+
+  broker_test::RecordingUi ui;
+  auto host = std::make_unique<HostDeviceInfo>();
+  std::memset(host.get(), 0, sizeof *host);
+  ASSERT_EQ(DRV_InitDevice(host.get()), 1u);
+  ASSERT_EQ(DeviceSettingsArray[0].NumInstalledBoards, 1u);
+
+  uint32_t count = 0;
+  PrePostTriggerList list{};
+  auto ai = std::make_unique<AiHardwareCollection>();
+  ASSERT_TRUE(ReadBroker(Item::AnalogInput, ai.get(), &count));
+  ASSERT_TRUE(ReadBroker(Item::PrePostTrigger, &list));
+  EXPECT_EQ(count, 1u);
+  EXPECT_STREQ(ai->board_name[0], "Norvak Co.,LTD NV-104H, NV-104H/NDA ID:2");
+  EXPECT_EQ(ai->channel_count[0], 8u);
+  EXPECT_EQ(ai->software_timed[0], 1u);
+  EXPECT_EQ(ai->rate_min[0], 5.0);
+  EXPECT_EQ(ai->rate_max_one_channel[0], 5.0);
+  EXPECT_EQ(ai->further_rate_2[0], 5.0);
+  EXPECT_EQ(ai->gain_code[0][3], 1000.0);
+  EXPECT_STREQ(ai->range_text[0][0], "+/- 5 V");
+  EXPECT_STREQ(ai->range_text[0][3], "+/- 5 mV");
+  EXPECT_EQ(list.pre_trigger[0], 10u);
+  EXPECT_EQ(list.post_trigger[0], 20u);
+  EXPECT_EQ(DRV_KillDevice(), 1u);
+  DeleteFileA(settings.c_str());
+}
+
 }  // namespace
