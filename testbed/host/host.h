@@ -12,6 +12,9 @@
 
 namespace quadrel {
 
+// The folder of the running program, with a trailing backslash.
+std::string ProgramFolder();
+
 // Size of the host's device-information record in bytes.
 constexpr size_t kHostRecordBytes = 34018;
 
