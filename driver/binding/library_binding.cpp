@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "binding/entry_points.h"
-#include "binding/hook_codes.h"
+#include "core/error_report.h"
 #include "binding/norvak_routines.h"
 #include "catalogue/library_names.h"
 
@@ -78,21 +78,21 @@ uint32_t BindLibraries_Norvak(BoardDescription* R, DeviceSettings*, ErrorReport*
     LibraryAvailableFlags[k - 1] = available ? 1 : 0;
     if (available && k >= kFirstCountedLibrary && k <= kLastCountedLibrary) any_counted = true;
   }
-  return any_counted ? kSuccess : kLibraryUnusable;
+  return any_counted ? kErrorNone : kBoardLibraryTooOld;
 }
 
 uint32_t CheckLibraryVersion_Norvak(BoardDescription* R, DeviceSettings*, ErrorReport*,
                                     uint32_t dev) {
   if (R == nullptr || dev >= kBoardCount) return kHardwareNotFound;
   const BoardDescription& record = R[dev];
-  if (record.LibraryIndex < 1 || record.LibraryIndex > kLastVersionCheckedLibrary) return kSuccess;
+  if (record.LibraryIndex < 1 || record.LibraryIndex > kLastVersionCheckedLibrary) return kErrorNone;
   VersionEntries entries = VersionEntriesOf(record.LibraryIndex);
-  if (entries.dll_version == nullptr || entries.driver_version == nullptr) return kLibraryUnusable;
+  if (entries.dll_version == nullptr || entries.driver_version == nullptr) return kBoardLibraryTooOld;
   uint16_t version = EntryAs<EntryDllVersion>(entries.dll_version)();
   uint16_t driver_version = 0;
   EntryAs<EntryDriverVersion>(entries.driver_version)(&driver_version);
   uint16_t required = static_cast<uint16_t>(static_cast<uint32_t>(record.LibraryVersion));
-  return version < required ? kLibraryUnusable : kSuccess;
+  return version < required ? kBoardLibraryTooOld : kErrorNone;
 }
 
 }  // namespace brelix

@@ -25,7 +25,8 @@ void SetUnknownWhenEmpty(char* field, size_t width) {
   if (field[0] == '\0') std::strncpy(field, kUnknown, width - 1);
 }
 
-// Loads the libraries named in record 0 by full path only (never the current directory or PATH).
+}  // namespace
+
 void LoadBoardLibraries() {
   BoardDescription& first = BoardCatalogue[0];
   // A library whose dependencies are missing must not put up a system message box at host start.
@@ -43,6 +44,8 @@ void LoadBoardLibraries() {
     }
   }
 }
+
+namespace {
 
 // Releases what an earlier build still holds, so a repeated initialisation adds no references.
 void ReleaseHeldLibraries() {

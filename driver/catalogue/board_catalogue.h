@@ -38,6 +38,10 @@ void ClearRoutineTable(uint32_t index);
 // AcquisitionModes (bits 0-9, then 11).
 void CompleteBoardDescription(uint32_t index);
 
+// Loads the board libraries named in record 0 (by full path only, see core/library_loader.h) into
+// its LibraryHandles and copies the handles into every record.
+void LoadBoardLibraries();
+
 // Frees the libraries held in record 0 and clears the handle copies in every catalogue and
 // installed record.
 void FreeBoardLibraries();

@@ -13,6 +13,11 @@ std::atomic<uint32_t> InternalDriverMode{0};
 std::atomic<int32_t> HardwareBound{0};
 
 void WriteSharedIniString(const char* section, const char* key, const char* text) {
+  if (DriverFolder[0] != '\0') {
+    std::string path = std::string(DriverFolder) + "Ovrin.INI";
+    WritePrivateProfileStringA(section, key, text, path.c_str());
+    return;
+  }
   char path[MAX_PATH + 16];
   DWORD length = GetModuleFileNameA(InstanceHandle(), path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
@@ -24,23 +29,11 @@ void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-uint32_t BindMultiSpeedLibrary() { return 1; }
-HMODULE PivlibHandle = nullptr;
-std::atomic<uint32_t> PivlibAvailable{0};
 
-std::atomic<uint32_t> MeasurementRunning{0};
-std::atomic<uint32_t> EngineStatusWord{0};
 void ResetEngineState() {
   MeasurementRunning = 0;
   EngineStatusWord = 0;
 }
-
-void* HardwareDescriptionTableAddress() {
-  static uint8_t table[120 * 532];  // 120 zeroed entries of 532 bytes
-  return table;
-}
-void FillInfoStruct() {}
-uint32_t FillIdentityStrings() { return 1; }
 
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

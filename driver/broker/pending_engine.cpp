@@ -1,0 +1,26 @@
+// Placeholders for the acquisition engine's state and helpers until the engine lands. Each does the
+// least its callers rely on; delete a definition here when its real one lands.
+#include "broker/pending_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace brelix {
+
+std::atomic<uint32_t> EngineStatusWord{0};
+std::atomic<uint32_t> MeasurementRunning{0};
+
+uint32_t AnyChannelUsed() { return 0; }
+
+double SeededNoise() {
+  uint32_t state = static_cast<uint32_t>(std::rand());
+  state = state * 1664525u + 1013904223u;
+  const uint32_t bits = 0x3F800000u | (state & 0x7FFFFFu);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return static_cast<double>(value) - 1.0;
+}
+
+uint32_t CountExpansionChannels(uint32_t) { return 0; }
+
+}  // namespace brelix
