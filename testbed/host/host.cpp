@@ -10,7 +10,7 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string(".\\") : folder.substr(0, slash + 1);
 }
 
-Host::Host() : record_(kHostRecordBytes, 0) {}
+Host::Host() : record_(std::make_unique<brelix::HostDeviceInfo>()) {}
 
 Host::~Host() { Unload(); }
 

@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
   std::printf("DRV_InitDevice: %u\n", driver.DRV_InitDevice(host.Record()));
   PrintDriverVersion(host);
   std::printf("SamplingRate: %.1f Hz, HostBlockSize: %u, InputRingWords: %u\n",
-              host.Read<double>(quadrel::kRecordSamplingRate),
-              host.Read<uint32_t>(quadrel::kRecordHostBlockSize),
-              host.Read<uint32_t>(quadrel::kRecordInputRingWords));
+              host.Record()->SamplingRate, host.Record()->HostBlockSize,
+              host.Record()->InputRingWords);
   std::printf("DRV_KillDevice: %u\n", driver.DRV_KillDevice());
   PrintDriverVersion(host);
   std::fflush(stdout);

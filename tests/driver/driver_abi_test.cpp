@@ -55,8 +55,8 @@ TEST_F(DriverDll, InitAndKillReportThroughTheSharedSettingsFile) {
   const std::string version = host_.ReadIni("Ovrin.INI", "General", "Drv Version");
   const std::regex pattern(R"(Brelix 2\.25 / [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} / [0-9]{2}:[0-9]{2}:[0-9]{2})");
   EXPECT_TRUE(std::regex_match(version, pattern)) << version;
-  EXPECT_EQ(host_.Read<double>(quadrel::kRecordSamplingRate), 1000.0);
-  EXPECT_EQ(host_.Read<uint32_t>(quadrel::kRecordHostBlockSize), 512u);
+  EXPECT_EQ(host_.Read<double>(24286), 1000.0);  // SamplingRate
+  EXPECT_EQ(host_.Read<uint32_t>(24554), 512u);   // HostBlockSize
 
   EXPECT_EQ(driver.DRV_SetScanList(1, 2, 3), 0u);
   EXPECT_EQ(driver.DRV_NewWorksheet(), 1u);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "core/driver_state.h"
 #include "core/error_report.h"
 #include "core/exports.h"
-#include "core/host_record_access.h"
+#include "hostinfo/host_device_info.h"
 #include "recording_ui_runner.h"
 #include "setup/device_settings.h"
 
@@ -180,8 +181,8 @@ TEST_F(ErrorReportDialog, MissingMessageShowsAnEmptyText) {
 }
 
 TEST_F(ErrorReportDialog, ReportsOffTheHostThreadAreLeftForTheHost) {
-  std::vector<uint8_t> record(brelix::kHostRecordSize, 0);
-  auto* host = reinterpret_cast<brelix::HostDeviceInfo*>(record.data());
+  auto record = std::make_unique<brelix::HostDeviceInfo>();
+  brelix::HostDeviceInfo* host = record.get();
   brelix::HostRecord = host;
   brelix::NoteHostThread();
   HANDLE engine = CreateThread(nullptr, 0, ReportFromEngineThread, nullptr, 0, nullptr);
@@ -189,7 +190,7 @@ TEST_F(ErrorReportDialog, ReportsOffTheHostThreadAreLeftForTheHost) {
   ASSERT_EQ(WaitForSingleObject(engine, 30000), WAIT_OBJECT_0);
   CloseHandle(engine);
   EXPECT_TRUE(ui_.Calls().empty());
-  EXPECT_EQ(brelix::ReadHostField<uint32_t>(host, 4), 20u);
+  EXPECT_EQ(host->PendingError, 20u);
   brelix::ReportError(20, 0, 17);  // the host thread itself shows it
   EXPECT_EQ(ui_.Calls().size(), 1u);
   brelix::HostRecord = nullptr;
@@ -217,16 +218,16 @@ TEST_F(DriverMessages, MessageBoxIsATaskModalStopBoxCaptionedHardwareDriver) {
 }
 
 TEST_F(DriverMessages, ShowErrorShowsAndClearsThePendingCode) {
-  std::vector<uint8_t> record(brelix::kHostRecordSize, 0);
-  auto* host = reinterpret_cast<brelix::HostDeviceInfo*>(record.data());
+  auto record = std::make_unique<brelix::HostDeviceInfo>();
+  brelix::HostDeviceInfo* host = record.get();
   brelix::HostRecord = host;
-  brelix::WriteHostField<uint32_t>(host, 4, 10u);
+  host->PendingError = 10;
   EXPECT_EQ(DRV_ShowError(), 1u);
   ASSERT_EQ(ui_.Calls().size(), 1u);
   EXPECT_EQ(ui_.Calls()[0].caption, "Hardware driver");
   EXPECT_EQ(ui_.Calls()[0].text,
             "Error 010\nExperiment must be stopped to execute this function.\n");
-  EXPECT_EQ(brelix::ReadHostField<uint32_t>(host, 4), 0u);
+  EXPECT_EQ(host->PendingError, 0u);
 
   ui_.Clear();
   EXPECT_EQ(DRV_ShowError(), 1u);

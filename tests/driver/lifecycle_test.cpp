@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,9 +12,9 @@
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/exports.h"
-#include "core/host_record_access.h"
 #include "core/pending.h"
 #include "core/windows_version.h"
+#include "hostinfo/host_device_info.h"
 #include "recording_ui_runner.h"
 #include "setup/device_settings.h"
 #include "temp_folder.h"
@@ -44,16 +45,14 @@ std::string SharedIniValue(const char* key) {
 
 class DriverLifecycle : public ::testing::Test {
  protected:
-  void SetUp() override { record_.assign(brelix::kHostRecordSize, 0); }
+  void SetUp() override { record_ = std::make_unique<brelix::HostDeviceInfo>(); }
   void TearDown() override {
     DRV_KillDevice();
     brelix::SetWindowsVersionQuery(nullptr);
     SetThreadLocale(1033);
   }
-  brelix::HostDeviceInfo* Record() {
-    return reinterpret_cast<brelix::HostDeviceInfo*>(record_.data());
-  }
-  std::vector<uint8_t> record_;
+  brelix::HostDeviceInfo* Record() { return record_.get(); }
+  std::unique_ptr<brelix::HostDeviceInfo> record_;
 };
 
 TEST_F(DriverLifecycle, NullRecordDoesNothing) {
@@ -73,8 +72,8 @@ TEST_F(DriverLifecycle, StartUpFillsTheDriverStateAndTheRecordDefaults) {
   EXPECT_EQ(std::string(brelix::NoLibrariesText).rfind("The driver DLL files cannot be found", 0), 0u);
   EXPECT_EQ(brelix::DriverStringId, 30007u);
   EXPECT_EQ(std::string(brelix::DriverFolder), norvak_test::OutputFolder());
-  EXPECT_EQ(brelix::ReadHostField<double>(Record(), 24286), 1000.0);
-  EXPECT_EQ(brelix::ReadHostField<uint32_t>(Record(), 24554), 512u);
+  EXPECT_EQ(Record()->SamplingRate, 1000.0);
+  EXPECT_EQ(Record()->HostBlockSize, 512u);
   // The date macro pads a one-digit day with a blank.
   const std::regex version(R"(Brelix 2\.25 / [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} / [0-9]{2}:[0-9]{2}:[0-9]{2})");
   EXPECT_TRUE(std::regex_match(SharedIniValue("Drv Version"), version)) << SharedIniValue("Drv Version");
