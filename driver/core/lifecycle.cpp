@@ -131,7 +131,9 @@ uint32_t KillDevice() {
   WriteSharedIniString(kGeneralSection, kDriverVersionKey, kNoDriverVersion);
   if (PivlibHandle != nullptr) FreeLibrary(PivlibHandle);
   PivlibHandle = nullptr;
+  // Nothing may call into the unloaded broker either.
   PivlibAvailable = 0;
+  Pivlib = BrokerEntryPoints{};
   ReleaseTraceLibrary();
   KillDeviceHook();
   return 1;

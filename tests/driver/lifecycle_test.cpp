@@ -13,6 +13,7 @@
 #include "core/driver_state.h"
 #include "core/exports.h"
 #include "core/pending.h"
+#include "broker/broker_binding.h"
 #include "core/windows_version.h"
 #include "hostinfo/host_device_info.h"
 #include "recording_ui_runner.h"
@@ -53,6 +54,7 @@ class DriverLifecycle : public ::testing::Test {
   }
   brelix::HostDeviceInfo* Record() { return record_.get(); }
   std::unique_ptr<brelix::HostDeviceInfo> record_;
+  norvak_test::RecordingUiRunner ui_;  // start-up messages never open a window here
 };
 
 TEST_F(DriverLifecycle, NullRecordDoesNothing) {
@@ -81,6 +83,8 @@ TEST_F(DriverLifecycle, StartUpFillsTheDriverStateAndTheRecordDefaults) {
   EXPECT_EQ(DRV_KillDevice(), 1u);
   EXPECT_EQ(SharedIniValue("Drv Version"), "- - -");
   EXPECT_EQ(brelix::HardwareBound.load(), 0);
+  EXPECT_EQ(brelix::PivlibHandle, nullptr);
+  EXPECT_EQ(brelix::PivlibAvailable.load(), 0u);
   EXPECT_EQ(brelix::HostRecord.load(), Record());  // kept after the tear-down
 }
 
