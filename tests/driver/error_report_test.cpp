@@ -250,6 +250,17 @@ TEST_F(DriverMessages, GermanThreadLocaleChoosesTheGermanTexts) {
   EXPECT_STREQ(brelix::SharedTextBuffer, "Brelix 2.25");
 }
 
+TEST(DriverStrings, LocaleWithoutATableFallsBackToTheSystemChoice) {
+  for (LCID locale : {LCID{1028}, LCID{1054}}) {
+    SetThreadLocale(locale);
+    brelix::LoadDriverString(18);
+    const std::string text = brelix::SharedTextBuffer;
+    EXPECT_TRUE(text.rfind("Error 018\n", 0) == 0 || text.rfind("Fehler 018\n", 0) == 0)
+        << locale << ": " << text;
+  }
+  SetThreadLocale(1033);
+}
+
 TEST(DriverStrings, EveryMessageStartsWithItsHeadingInBothLanguages) {
   const int kAbsent[] = {25, 31, 35, 61, 62};
   for (LCID locale : {LCID{1033}, LCID{1031}}) {
