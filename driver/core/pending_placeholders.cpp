@@ -29,7 +29,6 @@ void LoadDriverSettings() {}
 uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
 
-
 void ResetEngineState() {
   MeasurementRunning = 0;
   EngineStatusWord = 0;
