@@ -5,14 +5,11 @@
 
 #include "core/driver_state.h"
 #include "core/pending.h"
-#include "hostinfo/host_device_info.h"
 
 namespace brelix {
 
 void SearchHardware() {}
 
-
-void* HardwareDescriptionTableAddress() { return HardwareDescriptionTable; }
 
 void ResetEngineState() {
   MeasurementRunning = 0;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/error_report.h"
+#include "core/ui_seam.h"
+#include "resources/resource_ids.h"
 
 namespace brelix::testing {
 namespace {
@@ -21,6 +23,42 @@ uint32_t RecordingVersionCheck(BoardDescription* R, DeviceSettings*, ErrorReport
     EXPECT_EQ(R, InstalledBoards);
     return CheckResult;
 }
+
+// Answers every dialog: builds it for real from its template, reads the error
+// report's texts and closes it again.
+class ReportReader : public UiRunner {
+public:
+    struct Report {
+        std::string title, message, source;
+    };
+    ReportReader() : previous_(SetUiRunner(this)) {}
+    ~ReportReader() override { SetUiRunner(previous_); }
+    INT_PTR Run(const UiCall& call) override {
+        if (call.kind != UiCallKind::Dialog || call.templateId != IDD_ERROR_REPORT) {
+            ADD_FAILURE() << "unexpected window";
+            return 0;
+        }
+        HINSTANCE module = call.module != nullptr ? call.module : GetModuleHandleA(nullptr);
+        HWND dialog = CreateDialogParamA(module, call.TemplateResource(), nullptr, call.proc, call.param);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the report template did not load";
+            return 0;
+        }
+        reports.push_back({Text(dialog, IDC_REPORT_TITLE), Text(dialog, IDC_REPORT_MESSAGE),
+                           Text(dialog, IDC_REPORT_SOURCE)});
+        DestroyWindow(dialog);
+        return 1;
+    }
+    std::vector<Report> reports;
+
+private:
+    static std::string Text(HWND dialog, int id) {
+        char text[1024] = "";
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+    UiRunner* previous_;
+};
 
 class IdentityTest : public FillTest {
 protected:
@@ -36,6 +74,8 @@ protected:
         SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT));
         FillTest::TearDown();
     }
+    ReportReader ui_;
+
     void InstallCheckedDevices(uint32_t count) {
         for (uint32_t d = 0; d < count; ++d) {
             BlankBoard(Board(d), "NV-101H");
@@ -80,11 +120,19 @@ TEST_F(IdentityTest, NoVersionCheckInSimulationOrWithoutBoundHardware) {
 
 TEST_F(IdentityTest, VersionCheckOfEveryDeviceInOrder) {
     InstallCheckedDevices(3);
+    std::strcpy(Board(1).ModelText, "NV-506");
     std::strcpy(Settings(0).szDLLVersion, "2.01");
     HardwareBound.store(1);
     CheckResult = 19;
     FillIdentityStrings();
     EXPECT_EQ(CheckedDevices, (std::vector<uint32_t>{0, 1, 2}));
+    // One report per device, each titled with device 0's model, line 1850.
+    ASSERT_EQ(ui_.reports.size(), 3u);
+    for (const ReportReader::Report& r : ui_.reports) {
+        EXPECT_EQ(r.title.rfind("NV-101H", 0), 0u) << r.title;
+        EXPECT_EQ(r.message.rfind("Error 019", 0), 0u) << r.message;
+        EXPECT_NE(r.source.find("1850"), std::string::npos) << r.source;
+    }
     // Written whatever the check answered.
     EXPECT_STREQ(Host().ToolkitVersion, "NV-xxxx Toolkit/2.01");
     EXPECT_EQ(Host().IdentityFlag, 1u);
@@ -96,6 +144,12 @@ TEST_F(IdentityTest, VersionCheckOfEveryDeviceInOrder) {
     FillIdentityStrings();
     EXPECT_EQ(CheckedDevices, (std::vector<uint32_t>{1, 2}));
     EXPECT_STREQ(Host().ToolkitVersion, "-----/-----");
+
+    // A library that is recent enough is not reported.
+    ui_.reports.clear();
+    CheckResult = 0;
+    FillIdentityStrings();
+    EXPECT_TRUE(ui_.reports.empty());
 }
 
 TEST_F(IdentityTest, LongSourcesAreCutToTheirFields) {

@@ -45,40 +45,39 @@ struct Fingerprint {
   const char* manual;
   const char* check;
   bool expansion;
-  uint32_t dialog_direct, dialog_pnp;  // equal where the model does not switch
 };
 
 // clang-format off
 const Fingerprint kRows[] = {
-  // model     idx lib base   irqs   pos id  SE DIF oSE oDI  ADC    rate     AI                    DAC codes  AO                      DI DO bits grp manual         check           exp    direct pnp
-  {"NV-506",    33, 12, 0x220, k3To11, 2, 10,  8,  0, 1, 1,  4096,  30000.0, InputRangeTable::AI_6,  1, 4096,  OutputRangeTable::AO_D, 1, 1, 16, 0, "A.PDF",       "A.PDF",        true,  22501, 22501},
-  {"NV-611",    45, 15, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  8, 16384, OutputRangeTable::AO_G, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false, 22501, 22501},
-  {"NV-612",    46, 15, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                 16, 16384, OutputRangeTable::AO_G, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false, 22501, 22501},
-  {"Tubrin",    48, 17, 0x2C0, k3To12, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  6, 4096,  OutputRangeTable::AO_C, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false, 22503, 22503},
-  {"Tubrix",    49, 17, 0x2C0, k3To12, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  8, 4096,  OutputRangeTable::AO_C, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false, 22503, 22503},
-  {"NV-501",    50, 18, 0x220, k3To12, 2, 10, 16,  8, 1, 1,  4096,  62500.0, InputRangeTable::AI_7,  2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-501.PDF",  "ResCheck.PDF", true,  22501, 22501},
-  {"NV-502H",   51, 19, 0x220, k2To7,  3, 10, 16,  8, 1, 1,  4096,  45000.0, InputRangeTable::AI_8,  1, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-502.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-502L",   52, 19, 0x220, k2To7,  3, 10, 16,  8, 1, 1,  4096,  45000.0, InputRangeTable::AI_9,  1, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-502.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-503H",   53, 20, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_10, 2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-503.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-503L",   54, 20, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_11, 2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-503.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-504H",   55, 21, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_10, 2, 4096,  OutputRangeTable::AO_F, 1, 1, 16, 0, "NV-504.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-504L",   56, 21, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_11, 2, 4096,  OutputRangeTable::AO_F, 1, 1, 16, 0, "NV-504.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-505",    57, 22, 0x220, k3To14, 2, 10, 16,  8, 1, 1, 65536, 100000.0, InputRangeTable::AI_2,  2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-505.PDF",  "ResCheck.PDF", true,  22501, 10501},
-  {"NV-602",    47, 16, 0x220, kNone,  0,  3, 32, 16, 1, 0,  4096,  10000.0, InputRangeTable::AI_5,  0, 0,     kNoAO,                  0, 0, 16, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22501, 22501},
-  {"NV-601H",   58, 23, 0x220, k3To14, 2,  3, 32, 16, 1, 1,  4096, 200000.0, InputRangeTable::AI_12, 0, 0,     kNoAO,                  0, 0, 16, 0, "PextoHw.PDF", "ResCheck.PDF", true,  22501, 22501},
-  {"NV-601L",   59, 23, 0x220, k3To14, 2,  3, 32, 16, 1, 1,  4096, 200000.0, InputRangeTable::AI_13, 0, 0,     kNoAO,                  0, 0, 16, 0, "PextoHw.PDF", "ResCheck.PDF", true,  22501, 22501},
-  {"NV-701",    38, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 1, "KodraHw.PDF", "ResCheck.PDF", false, 22500, 10506},
-  {"NV-702",    37, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 2, "KodraHw.PDF", "ResCheck.PDF", false, 22500, 10506},
-  {"NV-704",    35, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 4, "KodraHw.PDF", "ResCheck.PDF", false, 22500, 10506},
-  {"NV-705",    34, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 6, "B.PDF",       "B.PDF",        true,  22500, 10506},
-  {"NV-703",    36, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-711",    39, 18, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  1, 1,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-712",    40, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  1, 1, 16, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-603",    41, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-604",    42, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-605",    43, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  8, 0,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-606",    44, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 8,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
-  {"NV-607", kSpareIndex, 13, 0x220, k3To11, 2, 10, 0, 0, 0, 0, 0,    0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true,  22502, 10503},
+  // model     idx lib base   irqs   pos id  SE DIF oSE oDI  ADC    rate     AI                    DAC codes  AO                      DI DO bits grp manual         check           exp
+  {"NV-506",    33, 12, 0x220, k3To11, 2, 10,  8,  0, 1, 1,  4096,  30000.0, InputRangeTable::AI_6,  1, 4096,  OutputRangeTable::AO_D, 1, 1, 16, 0, "A.PDF",       "A.PDF",        true},
+  {"NV-611",    45, 15, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  8, 16384, OutputRangeTable::AO_G, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false},
+  {"NV-612",    46, 15, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                 16, 16384, OutputRangeTable::AO_G, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false},
+  {"Tubrin",    48, 17, 0x2C0, k3To12, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  6, 4096,  OutputRangeTable::AO_C, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false},
+  {"Tubrix",    49, 17, 0x2C0, k3To12, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  8, 4096,  OutputRangeTable::AO_C, 1, 1, 16, 0, "A.PDF",       "A.PDF",        false},
+  {"NV-501",    50, 18, 0x220, k3To12, 2, 10, 16,  8, 1, 1,  4096,  62500.0, InputRangeTable::AI_7,  2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-501.PDF",  "ResCheck.PDF", true},
+  {"NV-502H",   51, 19, 0x220, k2To7,  3, 10, 16,  8, 1, 1,  4096,  45000.0, InputRangeTable::AI_8,  1, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-502.PDF",  "ResCheck.PDF", true},
+  {"NV-502L",   52, 19, 0x220, k2To7,  3, 10, 16,  8, 1, 1,  4096,  45000.0, InputRangeTable::AI_9,  1, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-502.PDF",  "ResCheck.PDF", true},
+  {"NV-503H",   53, 20, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_10, 2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-503.PDF",  "ResCheck.PDF", true},
+  {"NV-503L",   54, 20, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_11, 2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-503.PDF",  "ResCheck.PDF", true},
+  {"NV-504H",   55, 21, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_10, 2, 4096,  OutputRangeTable::AO_F, 1, 1, 16, 0, "NV-504.PDF",  "ResCheck.PDF", true},
+  {"NV-504L",   56, 21, 0x220, k3To14, 2, 10, 16,  8, 1, 1,  4096, 125000.0, InputRangeTable::AI_11, 2, 4096,  OutputRangeTable::AO_F, 1, 1, 16, 0, "NV-504.PDF",  "ResCheck.PDF", true},
+  {"NV-505",    57, 22, 0x220, k3To14, 2, 10, 16,  8, 1, 1, 65536, 100000.0, InputRangeTable::AI_2,  2, 4096,  OutputRangeTable::AO_E, 1, 1, 16, 0, "NV-505.PDF",  "ResCheck.PDF", true},
+  {"NV-602",    47, 16, 0x220, kNone,  0,  3, 32, 16, 1, 0,  4096,  10000.0, InputRangeTable::AI_5,  0, 0,     kNoAO,                  0, 0, 16, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-601H",   58, 23, 0x220, k3To14, 2,  3, 32, 16, 1, 1,  4096, 200000.0, InputRangeTable::AI_12, 0, 0,     kNoAO,                  0, 0, 16, 0, "PextoHw.PDF", "ResCheck.PDF", true},
+  {"NV-601L",   59, 23, 0x220, k3To14, 2,  3, 32, 16, 1, 1,  4096, 200000.0, InputRangeTable::AI_13, 0, 0,     kNoAO,                  0, 0, 16, 0, "PextoHw.PDF", "ResCheck.PDF", true},
+  {"NV-701",    38, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 1, "KodraHw.PDF", "ResCheck.PDF", false},
+  {"NV-702",    37, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 2, "KodraHw.PDF", "ResCheck.PDF", false},
+  {"NV-704",    35, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 4, "KodraHw.PDF", "ResCheck.PDF", false},
+  {"NV-705",    34, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 0,  8, 6, "B.PDF",       "B.PDF",        true},
+  {"NV-703",    36, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-711",    39, 18, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  1, 1,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-712",    40, 13, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  1, 1, 16, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-603",    41, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-604",    42, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-605",    43, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  8, 0,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-606",    44, 14, 0x220, k3To11, 2, 10,  0,  0, 0, 0,     0,      0.0, kNoAI,                  0, 0,     kNoAO,                  0, 8,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
+  {"NV-607", kSpareIndex, 13, 0x220, k3To11, 2, 10, 0, 0, 0, 0, 0,    0.0, kNoAI,                  0, 0,     kNoAO,                  4, 4,  8, 0, "KodraHw.PDF", "ResCheck.PDF", true},
 };
 // clang-format on
 
@@ -156,21 +155,20 @@ TEST(IsaFingerprint, RecordsMatchTheBoardTables) {
 }
 
 TEST(IsaFingerprint, DialogAndResourcesPerWindowsClass) {
-  for (const Fingerprint& row : kRows) {
-    const IsaModel* model = ModelNamed(row.model);
-    ASSERT_NE(model, nullptr) << row.model;
+  for (const IsaModel* model = std::begin(kIsaModels); model != std::end(kIsaModels); ++model) {
+    const char* name = model->model_text;
     Record direct = Describe(*model, kDirectPortCode);
     Record pnp = Describe(*model, kPlugAndPlayCode);
     Record unknown = Describe(*model, 0);
-    EXPECT_EQ(direct->DialogId, row.dialog_direct) << row.model;
-    EXPECT_EQ(direct->FoundBySearch, 0u) << row.model;
-    EXPECT_EQ(direct->UserResources, 1u) << row.model;
-    EXPECT_EQ(pnp->DialogId, row.dialog_pnp) << row.model;
-    EXPECT_EQ(pnp->FoundBySearch, model->switches_on_version ? 1u : 0u) << row.model;
-    EXPECT_EQ(pnp->UserResources, model->switches_on_version ? 0u : 1u) << row.model;
-    EXPECT_EQ(unknown->DialogId, model->switches_on_version ? 0u : row.dialog_direct) << row.model;
-    EXPECT_EQ(unknown->FoundBySearch, 0u) << row.model;
-    EXPECT_EQ(unknown->UserResources, model->switches_on_version ? 0u : 1u) << row.model;
+    EXPECT_EQ(direct->DialogId, model->dialog_direct) << name;
+    EXPECT_EQ(direct->FoundBySearch, 0u) << name;
+    EXPECT_EQ(direct->UserResources, 1u) << name;
+    EXPECT_EQ(pnp->DialogId, model->dialog_pnp) << name;
+    EXPECT_EQ(pnp->FoundBySearch, model->switches_on_version ? 1u : 0u) << name;
+    EXPECT_EQ(pnp->UserResources, model->switches_on_version ? 0u : 1u) << name;
+    EXPECT_EQ(unknown->DialogId, model->switches_on_version ? 0u : model->dialog_direct) << name;
+    EXPECT_EQ(unknown->FoundBySearch, 0u) << name;
+    EXPECT_EQ(unknown->UserResources, model->switches_on_version ? 0u : 1u) << name;
   }
 }
 

@@ -18,13 +18,6 @@ std::vector<uint32_t> AllCodes() {
   return codes;
 }
 
-bool IsIn(uint32_t code, const uint32_t* begin, const uint32_t* end) {
-  for (const uint32_t* p = begin; p != end; ++p) {
-    if (*p == code) return true;
-  }
-  return false;
-}
-
 // Blocks the configuration dialog leaves out of the base-address list (standard PC devices).
 bool IsReservedBlock(uint16_t address) {
   constexpr uint16_t kReserved[] = {0x1F0, 0x200, 0x2F0, 0x370, 0x3B0, 0x3C0, 0x3D0, 0x3F0};
@@ -70,19 +63,10 @@ TEST(IsaInvariants, VersionCodeChangesOnlyTheThreeFields) {
     ClearVersionFields(*reference);
     for (uint32_t code : AllCodes()) {
       Record r = Describe(model, code);
-      const bool direct = IsIn(code, std::begin(kDirectPortCodes), std::end(kDirectPortCodes));
-      const bool pnp = IsIn(code, std::begin(kPlugAndPlayCodes), std::end(kPlugAndPlayCodes));
-      if (!model.switches_on_version || direct) {
-        EXPECT_EQ(r->FoundBySearch, 0u) << model.model_text << " code " << code;
-        EXPECT_EQ(r->UserResources, 1u) << model.model_text << " code " << code;
-      } else if (pnp) {
-        EXPECT_EQ(r->FoundBySearch, 1u) << model.model_text << " code " << code;
-        EXPECT_EQ(r->UserResources, 0u) << model.model_text << " code " << code;
-      } else {
-        EXPECT_EQ(r->FoundBySearch, 0u) << model.model_text << " code " << code;
-        EXPECT_EQ(r->UserResources, 0u) << model.model_text << " code " << code;
-        EXPECT_EQ(r->DialogId, 0u) << model.model_text << " code " << code;
-      }
+      const VersionFields expected = ExpectedVersionFields(model, code);
+      EXPECT_EQ(r->FoundBySearch, expected.found_by_search) << model.model_text << " code " << code;
+      EXPECT_EQ(r->UserResources, expected.user_resources) << model.model_text << " code " << code;
+      EXPECT_EQ(r->DialogId, expected.dialog_id) << model.model_text << " code " << code;
       if (!model.switches_on_version) {
         Record fixed = Describe(model, kDirectPortCode);
         EXPECT_TRUE(SameBytes(*r, *fixed)) << model.model_text << " code " << code;

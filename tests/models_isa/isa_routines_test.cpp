@@ -147,12 +147,14 @@ TEST(IsaRoutines, SlotsCalledWithoutTestAreFilled) {
   }
 }
 
-// Until the hook layer provides them, the family routines answer as if no board were there.
+// Until the hook layer provides them, the family routines that would reach a board answer as if
+// none were there, never with a success; stopping does nothing.
 TEST(IsaRoutines, PendingFamilyRoutinesReportNoHardware) {
   EXPECT_EQ(Execute_AnalogInput_Norvak_Bendo(nullptr, nullptr, nullptr, nullptr, 0, nullptr), 11u);
   EXPECT_EQ(Execute_DigitalOutput_Port_Norvak_Vemlo(nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 0),
             11u);
-  EXPECT_EQ(Done_AnalogInput_Norvak_Cestro_1(nullptr, nullptr, nullptr, 0, nullptr), 11u);
+  EXPECT_EQ(Init_DigitalInput_Norvak_Yarrel(nullptr, nullptr, nullptr, 0), 11u);
+  EXPECT_EQ(Done_AnalogInput_Norvak_Cestro_1(nullptr, nullptr, nullptr, 0, nullptr), 0u);
 }
 
 }  // namespace

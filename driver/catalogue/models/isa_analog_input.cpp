@@ -35,7 +35,7 @@ BoardDescription* DescribeBoard_NV_602(BoardDescription* record) {
   // Sixteen differential channels are stored, but only single-ended is offered.
   ApplyAnalogInput(record, {{kSingleEnded, kDifferential, 0}, {1, 0, 0}, kAdcCodes12Bit,
                             kNV602RateMax, InputRangeTable::AI_5});
-  SetAnalogInputHooks(record, kOrlekAnalogInput);
+  UseAnalogInputHooks(record, kOrlekAnalogInput);
   return record;
 }
 
@@ -44,7 +44,7 @@ BoardDescription* DescribeBoard_NV_601H(BoardDescription* record) {
   ApplyIsaBus(record, IsaChoices(kIsaBaseDefault, kIrq3To14NoIrq8, kIrq5Position), kEnteredByUser);
   ApplyAnalogInput(record, {{kSingleEnded, kDifferential, 0}, {1, 1, 0}, kAdcCodes12Bit,
                             kNV601RateMax, InputRangeTable::AI_12});
-  SetAnalogInputHooks(record, kPextoAnalogInput);
+  UseAnalogInputHooks(record, kPextoAnalogInput);
   return record;
 }
 
@@ -53,7 +53,7 @@ BoardDescription* DescribeBoard_NV_601L(BoardDescription* record) {
   ApplyIsaBus(record, IsaChoices(kIsaBaseDefault, kIrq3To14NoIrq8, kIrq5Position), kEnteredByUser);
   ApplyAnalogInput(record, {{kSingleEnded, kDifferential, 0}, {1, 1, 0}, kAdcCodes12Bit,
                             kNV601RateMax, InputRangeTable::AI_13});
-  SetAnalogInputHooks(record, kPextoAnalogInput);
+  UseAnalogInputHooks(record, kPextoAnalogInput);
   return record;
 }
 

@@ -28,15 +28,15 @@ void ApplyIsaOutputBoard(BoardDescription* record, const char* model_text, uint3
 }
 
 void SetWimbelRoutines(BoardDescription* record) {
-  SetAnalogOutputHooks(record, kWimbelAnalogOutput);
-  SetDigitalInputWordHooks(record, kWimbelDigitalInput);
-  SetDigitalOutputWordHooks(record, kWimbelDigitalOutput);
+  UseAnalogOutputHooks(record, kWimbelAnalogOutput);
+  UseDigitalInputWordHooks(record, kWimbelDigitalInput);
+  UseDigitalOutputWordHooks(record, kWimbelDigitalOutput);
 }
 
 void SetTubrinRoutines(BoardDescription* record) {
-  SetAnalogOutputHooks(record, kTubrinAnalogOutput);
-  SetDigitalInputWordHooks(record, kTubrinDigitalInput);
-  SetDigitalOutputWordHooks(record, kTubrinDigitalOutput);
+  UseAnalogOutputHooks(record, kTubrinAnalogOutput);
+  UseDigitalInputWordHooks(record, kTubrinDigitalInput);
+  UseDigitalOutputWordHooks(record, kTubrinDigitalOutput);
 }
 
 }  // namespace
@@ -50,10 +50,10 @@ BoardDescription* DescribeBoard_NV_506(BoardDescription* record) {
   ApplyAnalogOutput(record, kNV506DacChannels, kDacCodes12Bit, OutputRangeTable::AO_D);
   ApplyNoExpansionEntry(record);
   record->DialogId = kDialogIsaAnalog;
-  SetAnalogInputHooks(record, kCestroAnalogInput);
-  SetAnalogOutputHooks(record, kCestroAnalogOutput);
-  SetDigitalInputWordHooks(record, kCestroDigitalInput);
-  SetDigitalOutputWordHooks(record, kCestroDigitalOutput);
+  UseAnalogInputHooks(record, kCestroAnalogInput);
+  UseAnalogOutputHooks(record, kCestroAnalogOutput);
+  UseDigitalInputWordHooks(record, kCestroDigitalInput);
+  UseDigitalOutputWordHooks(record, kCestroDigitalOutput);
   return record;
 }
 

@@ -42,7 +42,7 @@ constexpr uint32_t kDialogIsaAnalog = 22501;          // ID, base address, inter
 constexpr uint32_t kDialogIsaResources = 22502;       // ID, base address, interrupt
 constexpr uint32_t kDialogIsaAnalogOutput = 22503;    // ID, base address, interrupt, D/A
 constexpr uint32_t kDialogAnalog = 10501;             // ID, A/D, D/A
-constexpr uint32_t kDialogIdOnly = 10503;             // ID
+constexpr uint32_t kDialogIdNumberOnly = 10503;       // ID
 constexpr uint32_t kDialogPortGroups = 10506;         // ID, port directions
 
 // Board-library version the ISA models expect.

@@ -2,47 +2,14 @@
 // Board routines of the ISA board families, grouped per direction so that a model description
 // names its family once per direction. Each family routine is named after its slot, "_Norvak_" and
 // the family (Execute_AnalogInput_Norvak_Bendo); the Cestro family's analog-input stop routine is
-// Done_AnalogInput_Norvak_Cestro_1.
+// Done_AnalogInput_Norvak_Cestro_1. The per-direction sets and the Use...Hooks functions that store
+// them are the ones the PCI descriptions use.
 #include <cstdint>
 
 #include "catalogue/board_description.h"
+#include "catalogue/models/pci_family_hooks.h"
 
 namespace brelix {
-
-// The ten analog-input slots a family serves: start phases I-III, polling start, block read,
-// second pass step, single read, polling read, stop, polling stop.
-struct AnalogInputHooks {
-  AnalogInputRoutine init_phase_1;
-  AnalogInputRoutine init_phase_2;
-  AnalogInputRoutine init_phase_3;
-  AnalogInputRoutine init_polling;
-  AnalogInputRoutine execute;
-  AnalogInputRoutine execute_phase_2;
-  AnalogInputValueRoutine read_single;
-  AnalogInputValueRoutine execute_polling;
-  AnalogInputDoneRoutine done;
-  AnalogInputDoneRoutine done_polling;
-};
-
-struct AnalogOutputHooks {
-  DeviceRoutine init;
-  AnalogOutputWriteRoutine execute;
-  DeviceRoutine done;
-};
-
-// Word and port variants of digital input use the same four phases.
-struct DigitalInputHooks {
-  DeviceRoutine init;
-  UncalledRoutine prepare;
-  DigitalInputReadRoutine execute;
-  DeviceRoutine done;
-};
-
-struct DigitalOutputHooks {
-  DeviceRoutine init;
-  DigitalOutputWriteRoutine execute;
-  DeviceRoutine done;
-};
 
 // Declarations of the family routines.
 #define BRELIX_ISA_ANALOG_INPUT_HOOKS(family, done_name)                 \
@@ -98,26 +65,31 @@ BRELIX_ISA_DIGITAL_OUTPUT_HOOKS(Vemlo, _Port)
 #undef BRELIX_ISA_DECLARE_DIGITAL_WORD
 
 // The family sets, by direction.
-#define BRELIX_ISA_DECLARE_AI_SET(family, done_name) extern const AnalogInputHooks k##family##AnalogInput;
-#define BRELIX_ISA_DECLARE_AO_SET(family) extern const AnalogOutputHooks k##family##AnalogOutput;
-#define BRELIX_ISA_DECLARE_WORD_SETS(family)                    \
-  extern const DigitalInputHooks k##family##DigitalInput;       \
-  extern const DigitalOutputHooks k##family##DigitalOutput;
-BRELIX_ISA_ANALOG_INPUT_FAMILIES(BRELIX_ISA_DECLARE_AI_SET)
-BRELIX_ISA_ANALOG_OUTPUT_FAMILIES(BRELIX_ISA_DECLARE_AO_SET)
-BRELIX_ISA_DIGITAL_WORD_FAMILIES(BRELIX_ISA_DECLARE_WORD_SETS)
-extern const DigitalInputHooks kVemloDigitalInputPort;
-extern const DigitalOutputHooks kVemloDigitalOutputPort;
-#undef BRELIX_ISA_DECLARE_AI_SET
-#undef BRELIX_ISA_DECLARE_AO_SET
-#undef BRELIX_ISA_DECLARE_WORD_SETS
+inline constexpr AnalogInputHooks kCestroAnalogInput = {
+    Init_AnalogInput_Phase_I_Norvak_Cestro,  Init_AnalogInput_Phase_II_Norvak_Cestro,
+    Init_AnalogInput_Phase_III_Norvak_Cestro, InitPolling_AnalogInput_Norvak_Cestro,
+    Execute_AnalogInput_Norvak_Cestro,       Execute_AnalogInput_Phase_II_Norvak_Cestro,
+    ReadSingle_AnalogInput_Norvak_Cestro,    ExecutePolling_AnalogInput_Norvak_Cestro,
+    Done_AnalogInput_Norvak_Cestro_1,        DonePolling_AnalogInput_Norvak_Cestro,
+};
+inline constexpr AnalogInputHooks kSelkoAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Selko);
+inline constexpr AnalogInputHooks kHamrikAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Hamrik);
+inline constexpr AnalogInputHooks kBendoAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Bendo);
+inline constexpr AnalogInputHooks kFaskerAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Fasker);
+inline constexpr AnalogInputHooks kJoventAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Jovent);
+inline constexpr AnalogInputHooks kOrlekAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Orlek);
+inline constexpr AnalogInputHooks kPextoAnalogInput = BRELIX_ANALOG_INPUT_HOOKS(Pexto);
 
-// Store a family's routines in the slots of its direction (the other slots keep what they hold).
-void SetAnalogInputHooks(BoardDescription* record, const AnalogInputHooks& hooks);
-void SetAnalogOutputHooks(BoardDescription* record, const AnalogOutputHooks& hooks);
-void SetDigitalInputWordHooks(BoardDescription* record, const DigitalInputHooks& hooks);
-void SetDigitalInputPortHooks(BoardDescription* record, const DigitalInputHooks& hooks);
-void SetDigitalOutputWordHooks(BoardDescription* record, const DigitalOutputHooks& hooks);
-void SetDigitalOutputPortHooks(BoardDescription* record, const DigitalOutputHooks& hooks);
+#define BRELIX_ISA_AO_SET(family) \
+  inline constexpr AnalogOutputHooks k##family##AnalogOutput = BRELIX_ANALOG_OUTPUT_HOOKS(family);
+#define BRELIX_ISA_WORD_SETS(family)                                                           \
+  inline constexpr DigitalInputHooks k##family##DigitalInput = BRELIX_DIGITAL_INPUT_HOOKS(family, ); \
+  inline constexpr DigitalOutputHooks k##family##DigitalOutput = BRELIX_DIGITAL_OUTPUT_HOOKS(family, );
+BRELIX_ISA_ANALOG_OUTPUT_FAMILIES(BRELIX_ISA_AO_SET)
+BRELIX_ISA_DIGITAL_WORD_FAMILIES(BRELIX_ISA_WORD_SETS)
+#undef BRELIX_ISA_AO_SET
+#undef BRELIX_ISA_WORD_SETS
+inline constexpr DigitalInputHooks kVemloDigitalInputPort = BRELIX_DIGITAL_INPUT_HOOKS(Vemlo, _Port);
+inline constexpr DigitalOutputHooks kVemloDigitalOutputPort = BRELIX_DIGITAL_OUTPUT_HOOKS(Vemlo, _Port);
 
 }  // namespace brelix

@@ -40,10 +40,10 @@ AnalogInputSpec MultifunctionInput(uint32_t adc_codes, double rate_max, InputRan
 void SetFamilyRoutines(BoardDescription* record, const AnalogInputHooks& analog_input,
                        const AnalogOutputHooks& analog_output, const DigitalInputHooks& digital_input,
                        const DigitalOutputHooks& digital_output) {
-  SetAnalogInputHooks(record, analog_input);
-  SetAnalogOutputHooks(record, analog_output);
-  SetDigitalInputWordHooks(record, digital_input);
-  SetDigitalOutputWordHooks(record, digital_output);
+  UseAnalogInputHooks(record, analog_input);
+  UseAnalogOutputHooks(record, analog_output);
+  UseDigitalInputWordHooks(record, digital_input);
+  UseDigitalOutputWordHooks(record, digital_output);
 }
 
 }  // namespace

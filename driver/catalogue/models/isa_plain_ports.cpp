@@ -25,67 +25,67 @@ void ApplyPlainPortBoard(BoardDescription* record, const char* model_text, uint3
   record->DoPortFlags[kPortFlagWords] = 1;
   ApplyNoExpansionEntry(record);
   SetDocuments(record, kManualFile, kCheckFile);
-  ApplyIsaVersionRule(record, kDialogIsaResources, kDialogIdOnly);
+  ApplyIsaVersionRule(record, kDialogIsaResources, kDialogIdNumberOnly);
 }
 
 void SetVemloRoutines(BoardDescription* record) {
-  SetDigitalInputWordHooks(record, kVemloDigitalInput);
-  SetDigitalOutputWordHooks(record, kVemloDigitalOutput);
+  UseDigitalInputWordHooks(record, kVemloDigitalInput);
+  UseDigitalOutputWordHooks(record, kVemloDigitalOutput);
 }
 
 void SetYarrelRoutines(BoardDescription* record) {
-  SetDigitalInputWordHooks(record, kYarrelDigitalInput);
-  SetDigitalOutputWordHooks(record, kYarrelDigitalOutput);
+  UseDigitalInputWordHooks(record, kYarrelDigitalInput);
+  UseDigitalOutputWordHooks(record, kYarrelDigitalOutput);
 }
 
 }  // namespace
 
 BoardDescription* DescribeBoard_NV_703(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-703", kLibraryVemlo, 4, 4, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-703", kLibraryVemlo, /*inputs*/ 4, /*outputs*/ 4, kBytePortBits);
   SetVemloRoutines(record);
   return record;
 }
 
 // Opened through library 18; its port transfers go through library 13's entry points.
 BoardDescription* DescribeBoard_NV_711(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-711", kLibrarySelko, 1, 1, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-711", kLibrarySelko, /*inputs*/ 1, /*outputs*/ 1, kBytePortBits);
   SetVemloRoutines(record);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_712(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-712", kLibraryVemlo, 1, 1, kWordPortBits);
+  ApplyPlainPortBoard(record, "NV-712", kLibraryVemlo, /*inputs*/ 1, /*outputs*/ 1, kWordPortBits);
   SetVemloRoutines(record);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_603(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-603", kLibraryYarrel, 4, 4, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-603", kLibraryYarrel, /*inputs*/ 4, /*outputs*/ 4, kBytePortBits);
   SetYarrelRoutines(record);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_604(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-604", kLibraryYarrel, 4, 4, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-604", kLibraryYarrel, /*inputs*/ 4, /*outputs*/ 4, kBytePortBits);
   SetYarrelRoutines(record);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_605(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-605", kLibraryYarrel, 8, 0, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-605", kLibraryYarrel, /*inputs*/ 8, /*outputs*/ 0, kBytePortBits);
   SetYarrelRoutines(record);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_606(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-606", kLibraryYarrel, 0, 8, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-606", kLibraryYarrel, /*inputs*/ 0, /*outputs*/ 8, kBytePortBits);
   SetYarrelRoutines(record);
   return record;
 }
 
 // Not registered: the catalogue build never calls it, and no routine knows "NV-607".
 BoardDescription* DescribeBoard_NV_607(BoardDescription* record) {
-  ApplyPlainPortBoard(record, "NV-607", kLibraryVemlo, 4, 4, kBytePortBits);
+  ApplyPlainPortBoard(record, "NV-607", kLibraryVemlo, /*inputs*/ 4, /*outputs*/ 4, kBytePortBits);
   SetVemloRoutines(record);
   return record;
 }

@@ -26,8 +26,8 @@ void ApplyPortGroupBoard(BoardDescription* record, const char* model_text, uint3
   ApplyPortGroups(record, groups);
   record->PortBits = kGroupPortBits;
   ApplyIsaVersionRule(record, kDialogIsaPortGroups, kDialogPortGroups);
-  SetDigitalInputPortHooks(record, kVemloDigitalInputPort);
-  SetDigitalOutputPortHooks(record, kVemloDigitalOutputPort);
+  UseDigitalInputPortHooks(record, kVemloDigitalInputPort);
+  UseDigitalOutputPortHooks(record, kVemloDigitalOutputPort);
 }
 
 }  // namespace
