@@ -183,6 +183,14 @@ TEST_F(BenchTest, IniPlacesBoardsAndRejectsWhatCannotBe) {
   EXPECT_NE(NvBench_LoadConfig("C:\\no such folder\\bench.ini", nullptr, 0), 0);
 }
 
+TEST_F(BenchTest, ExampleIniLoads) {
+  char error[256] = "";
+  ASSERT_EQ(NvBench_LoadConfig("two_kodra_boards.ini", error, sizeof error), 0) << error;
+  EXPECT_EQ(NvBench_KodraBoardCount(), 2);
+  EXPECT_EQ(NvBench_KodraExpectedRaw(0, 1, 0), 2048 + 512);
+  NvBench_Reset();
+}
+
 TEST_F(BenchTest, RealTimeClockRuns) {
   EXPECT_EQ(LoadIni("[Bench]\nClock=real\n"), "");
   ULONGLONG before = NvBench_NowNs();
