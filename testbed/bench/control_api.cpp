@@ -129,6 +129,8 @@ void NvBench_PortWrite(WORD port, int width, DWORD value) {
   if (owner >= 0) m.portHandlers[owner]->Write(port, width, value & bench::AllOnes(width));
 }
 
+void NvBench_BlockPortReads(WORD port, int block) { TheMachine().BlockReads(port, block != 0); }
+
 int NvBench_AddPciFunction(BYTE bus, BYTE device, BYTE function, WORD vendorId, WORD deviceId) {
   Machine& m = TheMachine();
   Guard guard(m.lock);

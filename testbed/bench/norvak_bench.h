@@ -42,6 +42,8 @@ void NvBench_ClearLog(void);
 DWORD NvBench_LogSize(void);
 DWORD NvBench_ReadLog(DWORD first, NvBenchAccess* out, DWORD maxCount);
 DWORD NvBench_PortRead(WORD port, int width); /* a test probe: not logged, advances no time */
+/* Reads of a port by a library wait until it is released (NvBench_Reset releases every port). */
+void NvBench_BlockPortReads(WORD port, int block);
 void NvBench_PortWrite(WORD port, int width, DWORD value);
 
 /* PCI configuration space: a function that only answers in configuration space */

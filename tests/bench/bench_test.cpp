@@ -54,6 +54,24 @@ TEST_F(BenchTest, UnclaimedPortsReadAllOnesIgnoreWritesAndAreLogged) {
   EXPECT_EQ(NvBench_NowNs(), 4000u);  // one microsecond per access
 }
 
+DWORD WINAPI ReadPort300(LPVOID result) {
+  *static_cast<DWORD*>(result) = Seam().in16(0x300);
+  return 0;
+}
+
+TEST_F(BenchTest, BlockedPortReadWaitsUntilReleased) {
+  NvBench_BlockPortReads(0x300, 1);
+  DWORD value = 0;
+  HANDLE reader = CreateThread(nullptr, 0, ReadPort300, &value, 0, nullptr);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(WaitForSingleObject(reader, 200), DWORD(WAIT_TIMEOUT));
+  Seam().out16(0x300, 1);  // writes pass
+  NvBench_BlockPortReads(0x300, 0);
+  EXPECT_EQ(WaitForSingleObject(reader, 10000), DWORD(WAIT_OBJECT_0));
+  EXPECT_EQ(value, 0xFFFFu);
+  CloseHandle(reader);
+}
+
 TEST_F(BenchTest, PciConfigurationSpaceAnswersPlacedFunctionsOnly) {
   const HardwareSeam& hw = Seam();
   ASSERT_EQ(NvBench_AddPciFunction(20, 4, 3, 0x10EE, 0x7021), 0);
