@@ -87,6 +87,8 @@ class KodraBoard : public PortHandler {
 
   bool neverSets_ = false, neverClears_ = false, neverConverts_ = false, silent_ = false;
   DWORD overflowAt_ = 0, handshakeDelay_ = 0, conversionDelay_ = 0;
+  bool conversionsLimited_ = false;
+  DWORD conversionsLeft_ = 0;
 };
 
 }  // namespace bench

@@ -90,7 +90,8 @@ enum NvBenchKodraFault {
   NVB_KODRA_FIFO_OVERFLOW_AT_SAMPLE, /* value: k, the k-th conversion (from 1) after the fault is set */
   NVB_KODRA_HANDSHAKE_DELAY,         /* value: status reads before the handshake bit changes */
   NVB_KODRA_CONVERSION_DELAY,        /* value: status reads before a conversion is in the FIFO */
-  NVB_KODRA_SILENT                   /* value 1: the board's ports do not answer */
+  NVB_KODRA_SILENT,                  /* value 1: the board's ports do not answer */
+  NVB_KODRA_CONVERSIONS_STOP_AFTER   /* value: k more conversions finish, then none */
 };
 void NvBench_KodraSetFault(int board, int fault, DWORD value);
 
