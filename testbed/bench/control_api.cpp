@@ -231,6 +231,12 @@ void NvBench_KodraSetTrigger(int board, int seen) {
   if (bench::KodraBoard* found = Board(board)) found->triggerSeen = seen != 0;
 }
 
+int NvBench_KodraLastThreadPriority(int board) {
+  Guard guard(TheMachine().lock);
+  bench::KodraBoard* found = Board(board);
+  return found != nullptr ? found->lastThreadPriority : THREAD_PRIORITY_ERROR_RETURN;
+}
+
 void NvBench_KodraSetFault(int board, int fault, DWORD value) {
   Guard guard(TheMachine().lock);
   if (bench::KodraBoard* found = Board(board)) found->SetFault(fault, value);

@@ -185,9 +185,17 @@ void KodraBoard::WriteCommandRegister(WORD word) {
   }
 }
 
+void KodraBoard::NoteThread() {
+  DWORD thread = GetCurrentThreadId();
+  if (thread == lastThreadId) return;
+  lastThreadId = thread;
+  lastThreadPriority = GetThreadPriority(GetCurrentThread());
+}
+
 DWORD KodraBoard::Read(WORD port, int width) {
   int bar = RangeOf(port);
   if (silent_ || bar < 0) return AllOnes(width);
+  NoteThread();
   RunPacer();
   WORD offset = port - config_.bars[bar];
   switch (bar) {
@@ -209,6 +217,7 @@ DWORD KodraBoard::Read(WORD port, int width) {
 void KodraBoard::Write(WORD port, int width, DWORD value) {
   int bar = RangeOf(port);
   if (silent_ || bar < 0) return;
+  NoteThread();
   RunPacer();
   WORD offset = port - config_.bars[bar];
   WORD word = WORD(value);

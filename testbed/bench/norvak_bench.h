@@ -83,6 +83,8 @@ WORD NvBench_KodraStatus(int board);                  /* status word, without si
 DWORD NvBench_KodraCommandLog(int board, WORD* out, DWORD maxCount); /* executed handshake commands */
 DWORD NvBench_KodraDirectWordLog(int board, WORD* out, DWORD maxCount);
 void NvBench_KodraSetTrigger(int board, int seen);
+/* Priority of the thread that last touched the board (taken when the touching thread changes). */
+int NvBench_KodraLastThreadPriority(int board);
 enum NvBenchKodraFault {
   NVB_KODRA_HANDSHAKE_NEVER_SETS = 1,
   NVB_KODRA_HANDSHAKE_NEVER_CLEARS,

@@ -163,6 +163,26 @@ TEST_F(BenchTest, KodraCommandRegisterKeepsHandshakeState) {
   EXPECT_EQ(NvBench_KodraFifoLevel(0), 0u);
 }
 
+DWORD WINAPI TouchDigitalPort(LPVOID port) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+  Seam().in16(WORD(reinterpret_cast<UINT_PTR>(port)));
+  return 0;
+}
+
+TEST_F(BenchTest, BoardNotesThePriorityOfTheThreadThatTouchesIt) {
+  NvBenchKodraConfig config{};
+  ASSERT_EQ(NvBench_AddKodraBoard(&config), 0);
+  WORD bars[4];
+  NvBench_KodraGetBars(0, bars);
+  Seam().in16(bars[2]);
+  EXPECT_EQ(NvBench_KodraLastThreadPriority(0), GetThreadPriority(GetCurrentThread()));
+  HANDLE thread = CreateThread(nullptr, 0, TouchDigitalPort, reinterpret_cast<LPVOID>(UINT_PTR(bars[2])), 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 10000), DWORD(WAIT_OBJECT_0));
+  CloseHandle(thread);
+  EXPECT_EQ(NvBench_KodraLastThreadPriority(0), THREAD_PRIORITY_HIGHEST);
+}
+
 TEST_F(BenchTest, SilentBoardDoesNotAnswer) {
   NvBenchKodraConfig config{};
   ASSERT_EQ(NvBench_AddKodraBoard(&config), 0);
