@@ -17,7 +17,7 @@ void ApplyVostraModel(BoardDescription* record, const char* model_text, uint32_t
   ApplyPciModel(record, model_text, kLibraryVostra, kVersionText201, kVersion201);
   ApplyAnalogOutput(record, output_channels, kCodes14Bit, OutputRangeTable::AO_B);
   record->FeatureFlags[kFeatureDaGroup] = 1;
-  ApplyPlainPorts(record, 1, 1, kPortBits16);
+  ApplyPlainPorts(record, kOnePort, kOnePort, kPortBits16);
   record->DialogId = kDialogAnalogOutput;
   SetText(record->ManualFile, kManualKodraHw);
   UseAnalogOutputHooks(record, kVostraAnalogOutput);

@@ -33,7 +33,9 @@ constexpr uint32_t kCodes12Bit = 4096;
 constexpr uint32_t kCodes14Bit = 16384;
 constexpr uint32_t kCodes16Bit = 65536;
 
-// Plain port widths.
+// Plain port counts and widths.
+constexpr uint32_t kNoPort = 0;
+constexpr uint32_t kOnePort = 1;
 constexpr uint32_t kPortBits8 = 8;
 constexpr uint32_t kPortBits16 = 16;
 

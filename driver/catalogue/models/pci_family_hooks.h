@@ -1,6 +1,7 @@
 #pragma once
 // The board hooks of the PCI board families, as the PCI descriptions store them, and the sets of
-// slots each family serves per direction. A family's hook is named <slot name>_Norvak_<family>.
+// slots a family serves per direction (the ISA descriptions use the same sets and Use...Hooks
+// functions). A family's hook is named <slot name>_Norvak_<family>.
 #include <cstdint>
 
 #include "catalogue/board_description.h"

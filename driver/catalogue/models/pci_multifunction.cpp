@@ -42,7 +42,7 @@ void ApplyMultifunctionModel(BoardDescription* record, const char* model_text,
                              uint32_t library_index, const char* version_text, double version,
                              const MultifunctionFamily& family) {
   ApplyPciModel(record, model_text, library_index, version_text, version);
-  ApplyPlainPorts(record, 1, 1, kPortBits16);
+  ApplyPlainPorts(record, kOnePort, kOnePort, kPortBits16);
   ApplyNoExpansionEntry(record);
   UseAnalogInputHooks(record, family.analog_input);
   if (family.analog_output != nullptr) UseAnalogOutputHooks(record, *family.analog_output);

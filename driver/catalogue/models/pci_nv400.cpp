@@ -14,6 +14,9 @@ namespace {
 constexpr uint32_t kChannels32 = 32;
 constexpr uint32_t kChannels16 = 16;
 constexpr double kRateMaxNv409 = 10000.0;
+constexpr uint32_t kNoOutputChannel = 0;
+constexpr uint32_t kFourPorts = 4;
+constexpr uint32_t kEightPorts = 8;
 
 // What every model of this group shares beyond the PCI block.
 void ApplyNv400Model(BoardDescription* record, const char* model_text, uint32_t library_index) {
@@ -41,8 +44,8 @@ BoardDescription* DescribeBoard_NV_409(BoardDescription* record) {
   ApplyNv400Model(record, "NV-409", kLibraryTrivel);
   ApplyAnalogInput(record, {{kChannels32, kChannels16, 0}, {1, 0, 0}, kCodes12Bit, kRateMaxNv409,
                             InputRangeTable::AI_5});
-  ApplyAnalogOutput(record, 0, kCodes12Bit, OutputRangeTable::AO_A);
-  ApplyPlainPorts(record, 0, 0, kPortBits16);
+  ApplyAnalogOutput(record, kNoOutputChannel, kCodes12Bit, OutputRangeTable::AO_A);
+  ApplyPlainPorts(record, kNoPort, kNoPort, kPortBits16);
   record->DialogId = kDialogAnalogInOut;
   UseAnalogInputHooks(record, kTrivelAnalogInput);
   UseAnalogOutputHooks(record, kMorskAnalogOutput);
@@ -53,44 +56,44 @@ BoardDescription* DescribeBoard_NV_409(BoardDescription* record) {
 
 // Input only: eight ports.
 BoardDescription* DescribeBoard_NV_402(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-402", kLibrarySolvek, 8, 0);
+  ApplySolvekBoard(record, "NV-402", kLibrarySolvek, kEightPorts, kNoPort);
   return record;
 }
 
 // Output only: eight ports.
 BoardDescription* DescribeBoard_NV_403(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-403", kLibrarySolvek, 0, 8);
+  ApplySolvekBoard(record, "NV-403", kLibrarySolvek, kNoPort, kEightPorts);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_401(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-401", kLibrarySolvek, 4, 4);
+  ApplySolvekBoard(record, "NV-401", kLibrarySolvek, kFourPorts, kFourPorts);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_404(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-404", kLibrarySolvek, 1, 1);
+  ApplySolvekBoard(record, "NV-404", kLibrarySolvek, kOnePort, kOnePort);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_405(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-405", kLibrarySolvek, 1, 1);
+  ApplySolvekBoard(record, "NV-405", kLibrarySolvek, kOnePort, kOnePort);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_406(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-406", kLibrarySolvek, 1, 1);
+  ApplySolvekBoard(record, "NV-406", kLibrarySolvek, kOnePort, kOnePort);
   return record;
 }
 
 BoardDescription* DescribeBoard_NV_407(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-407", kLibrarySolvek, 4, 4);
+  ApplySolvekBoard(record, "NV-407", kLibrarySolvek, kFourPorts, kFourPorts);
   return record;
 }
 
 // Opened, closed and found through library 11, with the Solvek family's hooks.
 BoardDescription* DescribeBoard_NV_408(BoardDescription* record) {
-  ApplySolvekBoard(record, "NV-408", kLibraryBrannik, 1, 1);
+  ApplySolvekBoard(record, "NV-408", kLibraryBrannik, kOnePort, kOnePort);
   return record;
 }
 

@@ -19,7 +19,7 @@ void ApplyRelayDigitalModel(BoardDescription* record, const char* model_text,
                             uint32_t library_index, uint32_t port_bits,
                             const DigitalInputHooks& input, const DigitalOutputHooks& output) {
   ApplyPciModel(record, model_text, library_index, kVersionText201, kVersion201);
-  ApplyPlainPorts(record, 1, 1, port_bits);
+  ApplyPlainPorts(record, kOnePort, kOnePort, port_bits);
   record->DialogId = kDialogIdOnly;
   SetText(record->ManualFile, kManualKodraHw);
   UseDigitalInputWordHooks(record, input);
