@@ -332,6 +332,20 @@ void NvBench_SetKernelVersion(int family, DWORD version) {
   if (ValidFamily(family)) m.kernel->versions[family] = version;
 }
 
+DWORD NvBench_DeliverInterruptSamples(int family, DWORD instance, const WORD* samples, DWORD count) {
+  return ValidFamily(family) && samples != nullptr ? bench::DeliverInterruptSamples(family, instance, samples, count) : 0;
+}
+
+int NvBench_InterruptState(int family, DWORD instance, NvBenchInterrupt* out) {
+  Machine& m = TheMachine();
+  Guard guard(m.lock);
+  if (!ValidFamily(family) || out == nullptr) return 0;
+  const bench::InterruptAcquisition& a = m.kernel->acquisitions[family][instance];
+  *out = NvBenchInterrupt{a.event, a.samples, a.samplesPerEntry, DWORD(a.channels.size()), DWORD(a.collected.size()),
+                          a.started ? 1 : 0};
+  return 1;
+}
+
 DWORD NvBench_ViolationCount(void) {
   Machine& m = TheMachine();
   Guard guard(m.lock);

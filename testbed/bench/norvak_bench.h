@@ -129,6 +129,15 @@ DWORD NvBench_ReadRequestLog(DWORD first, NvBenchRequest* out, DWORD maxCount);
 void NvBench_SetRequestFault(int family, DWORD code, DWORD nthCall, int always); /* nthCall from 1 */
 void NvBench_SetInstanceResources(int family, DWORD instance, DWORD base1, DWORD base2, DWORD irq);
 void NvBench_SetKernelVersion(int family, DWORD version);
+/* Interrupt acquisitions: samples arrive in acquisition order (a scan list: entry 0, 1, ... of each
+   pass); the registered event is set when the full count is in (the count to take, or samples per
+   entry times the list length); a read serves the first n samples, a scan list grouped by entry. */
+DWORD NvBench_DeliverInterruptSamples(int family, DWORD instance, const WORD* samples, DWORD count);
+typedef struct NvBenchInterrupt {
+  DWORD event, samples, samplesPerEntry, listLength, collected;
+  int started;
+} NvBenchInterrupt;
+int NvBench_InterruptState(int family, DWORD instance, NvBenchInterrupt* out);
 
 /* Protocol violations: anything a library did that its platform would refuse */
 DWORD NvBench_ViolationCount(void);
