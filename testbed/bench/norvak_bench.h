@@ -1,6 +1,7 @@
 /* Control interface of the simulated bench (NorvakBench.dll), for tests and the host tool.
    Loading this module into a process makes the board libraries of that process reach the bench
-   instead of the machine. All functions are safe to call from any thread. */
+   instead of the machine. All functions use the C calling convention (cdecl), are exported under
+   these names and are safe to call from any thread. */
 #pragma once
 
 #include <windows.h>
