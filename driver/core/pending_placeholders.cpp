@@ -10,7 +10,6 @@ namespace brelix {
 
 void SearchHardware() {}
 
-
 void ResetEngineState() {
   MeasurementRunning = 0;
   EngineStatusWord = 0;
