@@ -1,16 +1,11 @@
-// Placeholders for the acquisition engine's state and helpers until the engine lands. Each does the
-// least its callers rely on; delete a definition here when its real one lands.
-#include "broker/pending_engine.h"
-
+// Placeholders for helpers of the acquisition engine and the simulated signals until they land.
+// Each does the least its callers rely on; delete a definition here when its real one lands.
 #include <cstdlib>
 #include <cstring>
 
+#include "measurement/engine_state.h"
+
 namespace brelix {
-
-std::atomic<uint32_t> EngineStatusWord{0};
-std::atomic<uint32_t> MeasurementRunning{0};
-
-uint32_t AnyChannelUsed() { return 0; }
 
 double SeededNoise() {
   uint32_t state = static_cast<uint32_t>(std::rand());
