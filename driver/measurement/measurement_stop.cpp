@@ -144,12 +144,15 @@ BRELIX_EXPORT uint32_t DRV_StopMeas() {
     }
   }
   ReleaseMeasurementBuffers();
+  // The pre/post-trigger buffers go with the count that keeps the trigger steps running.
+  ReleasePrePostBuffers();
   EngineBuffersReady = 0;
   for (uint32_t d = 0; d < kMaxDevices; ++d) {
     DeviceSettings& s = DeviceSettingsArray[d];
     s.AIChannelsUsed = s.AOChannelsUsed = s.DIPortsUsed = s.DOPortsUsed = 0;
     s.CounterInputsUsed = s.CounterOutputsUsed = 0;
     s.MultiSpeedAIChannels = s.MultiSpeedDIChannels = s.MultiSpeedAOChannels = s.MultiSpeedDOChannels = 0;
+    s.PrePostAIChannels = 0;
   }
   TraceOutputTiming();
   return out.failed ? 0 : 1;
