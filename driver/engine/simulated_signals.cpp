@@ -137,9 +137,10 @@ uint32_t SimulatedAIBlockDue(uint32_t device, bool& host_due_in_pass) {
 }
 
 float AdvancePhase(float phase, double step) {
-  phase = phase + static_cast<float>(step);
-  while (phase >= kPhaseWrapLimit) phase -= kTwoPiF32;
-  return phase;
+  // Every step is rounded to f32, also where the FPU would keep more precision.
+  volatile float held = phase + static_cast<float>(step);
+  while (held >= kPhaseWrapLimit) held = held - kTwoPiF32;
+  return held;
 }
 
 bool GenerateHostSineBlock(uint32_t device, uint32_t channels) {
