@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "broker/broker_calls.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "engine/block_conversion.h"
