@@ -202,6 +202,10 @@ FARPROC DriverCloseOf(uint32_t L) {
 
 bool IsLibraryIndex(uint32_t L) { return L >= 1 && L <= kBoardLibraryCount; }
 
+// The in-use flags stay with the live settings record 0, whichever settings array a caller passes
+// (the test panel passes working copies), so a library is opened and closed once per process.
+uint32_t& LibraryInUse(uint32_t L) { return DeviceSettingsArray[0].LibraryInUseFlags[L]; }
+
 template <size_t N>
 void CopyBounded(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%s", text != nullptr ? text : "");
@@ -219,10 +223,10 @@ uint32_t OpenBoardLibrary(BoardDescription* R, DeviceSettings* S, ErrorReport*, 
   const uint32_t L = R[dev].LibraryIndex;
   if (!IsLibraryIndex(L)) return kHardwareNotFound;
   BoardLibraryLock lock(L);
-  if (S[0].LibraryInUseFlags[L] == 1) return kErrorNone;
+  if (LibraryInUse(L) == 1) return kErrorNone;
   if (LibraryAvailableFlags[L - 1] == 0) return kHardwareNotFound;
   if (OpenLibraryCalls(L, R[dev], S[dev]) != kStatusOk) return kHardwareNotFound;
-  S[0].LibraryInUseFlags[L] = 1;
+  LibraryInUse(L) = 1;
   return kErrorNone;
 }
 
@@ -235,9 +239,9 @@ uint32_t CloseCard_Norvak(BoardDescription* R, DeviceSettings* S, ErrorReport*, 
   const uint32_t L = R[dev].LibraryIndex;
   if (!IsLibraryIndex(L)) return kErrorNone;
   BoardLibraryLock lock(L);
-  if (S[0].LibraryInUseFlags[L] == 0) return kErrorNone;
+  if (LibraryInUse(L) == 0) return kErrorNone;
   CallNoArgs(DriverCloseOf(L));
-  S[0].LibraryInUseFlags[L] = 0;
+  LibraryInUse(L) = 0;
   return kErrorNone;
 }
 

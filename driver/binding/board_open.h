@@ -10,6 +10,7 @@
 namespace brelix {
 
 // 0 when R[dev]'s library is open (now or already), 11 when it cannot be opened. E is not used.
+// The library-in-use flags are those of the live settings record 0 (DeviceSettingsArray[0]).
 // Nothing is called for a library index outside 1..23, an unavailable library, or (for the
 // families with two entry-point sets) a Windows in neither access class.
 DeviceHook OpenBoardLibrary;

@@ -57,6 +57,15 @@ Signature* EntryAs(FARPROC pointer) {
   return reinterpret_cast<Signature*>(reinterpret_cast<void (*)()>(pointer));
 }
 
+// Calls `pointer` as `Signature` when it is bound and stores its result; returns false, calling
+// nothing, when it is null (the caller then returns 11).
+template <typename Signature, typename Result, typename... Args>
+bool CallBound(FARPROC pointer, Result* result, Args... args) {
+  if (pointer == nullptr) return false;
+  *result = EntryAs<Signature>(pointer)(args...);
+  return true;
+}
+
 // Signatures of the entry points the opening and version routines call. Statuses are 16-bit,
 // 0 = success.
 using EntryStatusNoArgs = uint16_t __stdcall();

@@ -66,6 +66,12 @@ VersionEntries VersionEntriesOf(uint32_t library) {
   }
 }
 
+// The record's version value truncated to an integer, low 16 bits (out-of-range values read 0).
+uint16_t RequiredVersion(double value) {
+  if (!(value >= 0.0) || value >= 4294967296.0) return 0;
+  return static_cast<uint16_t>(static_cast<uint32_t>(value));
+}
+
 }  // namespace
 
 uint32_t BindLibraries_Norvak(BoardDescription* R, DeviceSettings*, ErrorReport*, uint32_t dev) {
@@ -91,7 +97,7 @@ uint32_t CheckLibraryVersion_Norvak(BoardDescription* R, DeviceSettings*, ErrorR
   uint16_t version = EntryAs<EntryDllVersion>(entries.dll_version)();
   uint16_t driver_version = 0;
   EntryAs<EntryDriverVersion>(entries.driver_version)(&driver_version);
-  uint16_t required = static_cast<uint16_t>(static_cast<uint32_t>(record.LibraryVersion));
+  uint16_t required = RequiredVersion(record.LibraryVersion);
   return version < required ? kBoardLibraryTooOld : kErrorNone;
 }
 

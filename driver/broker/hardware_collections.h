@@ -80,7 +80,9 @@ struct AiHardwareCollection {
   double poll_value;                 // volts
   std::uint32_t poll_state;          // PollingState
   std::uint32_t poll_reserved_1;
-  double polled_values[kCollectionBoards][kChannelsPerBoard];  // software-timed boards
+  // Latest values of a software-timed board, at slot x 16 + channel within the slot (the same
+  // place as the channel's use flag, so two slots never share a value).
+  double polled_values[kCollectionBoards][kChannelsPerBoard];
   BoardWords new_values_flag;
   double expansion_values[kCollectionBoards][kExpansionValues];
   BoardWords expansion_data_flag;

@@ -6,8 +6,8 @@
 
 namespace brelix {
 
-// A model's description function: fills the zeroed record it is given and returns it. A pending
-// model (catalogue/models/pending_models.cpp) returns null, and its record stays zero.
+// A model's description function: fills the zeroed record it is given and returns it. A model not
+// described yet returns null, and its record stays zero.
 using DescribeFunction = BoardDescription* (*)(BoardDescription* record);
 
 struct CatalogueModel {

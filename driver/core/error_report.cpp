@@ -11,10 +11,10 @@
 #include "core/card_routines.h"
 #include "core/driver_state.h"
 #include "core/exports.h"
-#include "core/host_record_access.h"
 #include "core/pending.h"
 #include "core/trace.h"
 #include "core/ui_seam.h"
+#include "hostinfo/host_device_info.h"
 #include "resources/resource_ids.h"
 
 namespace brelix {
@@ -142,9 +142,7 @@ void ReportError(uint32_t code, uint32_t titleSource, uint32_t line) {
   const DWORD host = g_host_thread.load();
   if (host != 0 && host != GetCurrentThreadId()) {
     // No dialog off the host's thread: the host shows the code through DRV_ShowError.
-    if (HostDeviceInfo* record = HostRecord.load()) {
-      WriteHostField<uint32_t>(record, kHostPendingErrorOffset, code);
-    }
+    if (HostDeviceInfo* record = HostRecord.load()) record->PendingError = code;
     return;
   }
   char title[kTextBufferSize] = "";
@@ -181,8 +179,8 @@ BRELIX_EXPORT uint32_t DRV_ShowError() {
   Trace(kTraceEntryPoints, "DRV_ShowError");
   HostDeviceInfo* record = HostRecord.load();
   if (record == nullptr) return 1;
-  const uint32_t pending = ReadHostField<uint32_t>(record, kHostPendingErrorOffset);
+  const uint32_t pending = record->PendingError;
   if (pending != 0) ShowDriverMessage(pending);
-  WriteHostField<uint32_t>(record, kHostPendingErrorOffset, 0u);
+  record->PendingError = 0;
   return 1;
 }

@@ -7,7 +7,8 @@
 
 #include "core/driver_state.h"
 #include "core/exports.h"
-#include "core/host_record_access.h"
+#include "hostinfo/host_device_info.h"
+#include "hostinfo/search_refill.h"
 #include "core/pending.h"
 #include "core/trace.h"
 #include "core/windows_version.h"
@@ -78,25 +79,6 @@ void ApplyLanguageSetting() {
   ActiveLanguage = language;
 }
 
-// What identifies the configured devices, to see whether the start-up search changed them.
-struct DeviceSetSnapshot {
-  uint32_t count;
-  uint32_t board[kMaxDevices];
-  uint32_t id[kMaxDevices];
-  uint32_t baseAddress[kMaxDevices];
-};
-
-DeviceSetSnapshot SnapshotDeviceSet() {
-  DeviceSetSnapshot snapshot{};
-  snapshot.count = DeviceSettingsArray[0].NumInstalledBoards;
-  for (uint32_t device = 0; device < kMaxDevices; ++device) {
-    snapshot.board[device] = DeviceSettingsArray[device].Board;
-    snapshot.id[device] = DeviceSettingsArray[device].ID;
-    snapshot.baseAddress[device] = DeviceSettingsArray[device].BaseAddress;
-  }
-  return snapshot;
-}
-
 void StopRunningMeasurement() {
   if (MeasurementRunning.load() == 1) DRV_StopMeas();
 }
@@ -122,16 +104,13 @@ uint32_t InitDevice(HostDeviceInfo* record) {
   DecideDriverMode(boards, DeviceSettingsArray, 0);
   BindMultiSpeedLibrary();
   FillInfoStruct();
-  const DeviceSetSnapshot before = SnapshotDeviceSet();
-  SearchHardware();
-  const DeviceSetSnapshot after = SnapshotDeviceSet();
   // The host must see the devices the search found, not the ones configured before it.
-  if (std::memcmp(&before, &after, sizeof before) != 0) FillInfoStruct();
+  SearchHardwareAndRefill(&SearchHardware, false);
   FillIdentityStrings();
   ResetEngineState();
   DRV_SetInputBufferSize(kInitialRingWords);
-  WriteHostField<double>(record, kHostSamplingRateOffset, kDefaultSamplingRate);
-  WriteHostField<uint32_t>(record, kHostBlockSizeOffset, kDefaultHostBlockSize);
+  record->SamplingRate = kDefaultSamplingRate;
+  record->HostBlockSize = kDefaultHostBlockSize;
   BindTraceLibrary();
   Trace(kTraceEntryPoints, "DRV_InitDevice");
   InitDeviceHook();
@@ -152,7 +131,9 @@ uint32_t KillDevice() {
   WriteSharedIniString(kGeneralSection, kDriverVersionKey, kNoDriverVersion);
   if (PivlibHandle != nullptr) FreeLibrary(PivlibHandle);
   PivlibHandle = nullptr;
+  // Nothing may call into the unloaded broker either.
   PivlibAvailable = 0;
+  Pivlib = BrokerEntryPoints{};
   ReleaseTraceLibrary();
   KillDeviceHook();
   return 1;

@@ -1,13 +1,17 @@
 #pragma once
 // Routines the driver's start-up, tear-down and dialog calls need from the catalogue, the settings,
-// the host information and the broker. Until each lands, pending_placeholders.cpp holds the
-// smallest honest stand-in; whoever builds one deletes its placeholder there.
+// the host information, the broker and the engine. The headers of the parts that exist are
+// included; what is declared here is still pending, and pending_placeholders.cpp holds the
+// smallest honest stand-in of it. Whoever builds one deletes its placeholder there.
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
 
+#include "broker/broker_binding.h"
+#include "broker/pending_engine.h"
 #include "catalogue/board_catalogue.h"
+#include "hostinfo/info_fill.h"
 #include "setup/device_settings.h"
 
 namespace brelix {
@@ -16,26 +20,15 @@ namespace brelix {
 // The start-up hardware search (acts only in the search mode with bound hardware).
 void SearchHardware();
 
-// ---- broker ----
-// Loads "Pivlib.dll" and binds its entry points; reports a missing file or name itself. Returns 1.
-uint32_t BindMultiSpeedLibrary();
-extern HMODULE PivlibHandle;                 // null while the broker library is not loaded
-extern std::atomic<uint32_t> PivlibAvailable;  // 1 when every broker entry point was bound
-
 // ---- engine ----
-extern std::atomic<uint32_t> MeasurementRunning;  // 1 while a measurement runs
-extern std::atomic<uint32_t> EngineStatusWord;
 // Start-up reset of the engine and input-ring state: not running, an empty ring (size 0, start
 // address 0; a ring left from an earlier start is freed), host block 1000 words, status word 0.
 void ResetEngineState();
 
 // ---- host information ----
-// The 120-entry table DRV_GetHardwareDescription hands to the host; refilled in place.
+// The 120-entry table DRV_GetHardwareDescription hands to the host; refilled in place
+// (hostinfo/host_device_info.cpp).
 void* HardwareDescriptionTableAddress();
-// Rebuilds the host record's driver-written fields, the description table and the channel maps.
-void FillInfoStruct();
-// Writes the identity texts into the host record. Returns 1.
-uint32_t FillIdentityStrings();
 
 // ---- set-up dialogs (templates 10010, 10008, 10002) ----
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

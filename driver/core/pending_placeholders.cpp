@@ -8,27 +8,7 @@
 
 namespace brelix {
 
-DeviceSettings DeviceSettingsArray[kMaxDevices];
-std::atomic<uint32_t> InternalDriverMode{0};
-std::atomic<int32_t> HardwareBound{0};
-
-void WriteSharedIniString(const char* section, const char* key, const char* text) {
-  if (DriverFolder[0] != '\0') {
-    std::string path = std::string(DriverFolder) + "Ovrin.INI";
-    WritePrivateProfileStringA(section, key, text, path.c_str());
-    return;
-  }
-  char path[MAX_PATH + 16];
-  DWORD length = GetModuleFileNameA(InstanceHandle(), path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  char* slash = std::strrchr(path, '\\');
-  std::strcpy(slash != nullptr ? slash + 1 : path, "Ovrin.INI");
-  WritePrivateProfileStringA(section, key, text, path);
-}
-void LoadDriverSettings() {}
-uint32_t DecideDriverMode(BoardDescription*, DeviceSettings*, uint32_t) { return 1; }
 void SearchHardware() {}
-
 
 void ResetEngineState() {
   MeasurementRunning = 0;

@@ -261,7 +261,7 @@ struct DeviceSettings {
 extern DeviceSettings DeviceSettingsArray[kMaxDevices];
 
 // The descriptions of the configured devices (InstalledBoards[n] is a copy of the catalogue record
-// of device n's Board) are declared in setup/installed_boards.h, beside the description record.
+// of device n's Board) are declared beside the description record (catalogue/board_description.h).
 
 // ---- driver mode ----
 extern std::atomic<uint32_t> InternalDriverMode;  // DriverModeCode; 0 when the library is loaded

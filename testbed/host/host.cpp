@@ -2,7 +2,15 @@
 
 namespace quadrel {
 
-Host::Host() : record_(kHostRecordBytes, 0) {}
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length < MAX_PATH ? length : 0);
+  size_t slash = folder.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".\\") : folder.substr(0, slash + 1);
+}
+
+Host::Host() : record_(std::make_unique<brelix::HostDeviceInfo>()) {}
 
 Host::~Host() { Unload(); }
 

@@ -5,15 +5,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver_exports.h"
+#include "hostinfo/host_device_info.h"
 
 namespace quadrel {
 
+// The folder of the running program, with a trailing backslash.
+std::string ProgramFolder();
+
 // Size of the host's device-information record in bytes.
-constexpr size_t kHostRecordBytes = 34018;
+constexpr size_t kHostRecordBytes = sizeof(brelix::HostDeviceInfo);
 
 class Host {
  public:
@@ -31,18 +36,19 @@ class Host {
   const std::vector<std::string>& MissingExports() const { return missing_; }
   const std::string& Folder() const { return folder_; }
 
-  // The record the host hands to DRV_InitDevice.
-  uint8_t* Record() { return record_.data(); }
+  // The record the host hands to DRV_InitDevice (zeroed at construction).
+  brelix::HostDeviceInfo* Record() { return record_.get(); }
 
+  // Any field by its byte offset.
   template <class T>
   T Read(size_t offset) const {
     T value{};
-    if (offset + sizeof(T) <= record_.size()) std::memcpy(&value, record_.data() + offset, sizeof(T));
+    if (offset + sizeof(T) <= kHostRecordBytes) std::memcpy(&value, Bytes() + offset, sizeof(T));
     return value;
   }
   template <class T>
   void Write(size_t offset, T value) {
-    if (offset + sizeof(T) <= record_.size()) std::memcpy(record_.data() + offset, &value, sizeof(T));
+    if (offset + sizeof(T) <= kHostRecordBytes) std::memcpy(Bytes() + offset, &value, sizeof(T));
   }
 
   // A key of a settings file in the driver's folder ("" when missing).
@@ -53,12 +59,8 @@ class Host {
   std::string folder_;
   DriverExports exports_;
   std::vector<std::string> missing_;
-  std::vector<uint8_t> record_;
+  uint8_t* Bytes() const { return reinterpret_cast<uint8_t*>(record_.get()); }
+  std::unique_ptr<brelix::HostDeviceInfo> record_;
 };
-
-// Offsets of the record fields the host tool prints.
-constexpr size_t kRecordSamplingRate = 24286;   // f64
-constexpr size_t kRecordInputRingWords = 24550; // u32
-constexpr size_t kRecordHostBlockSize = 24554;  // u32
 
 }  // namespace quadrel

@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string OwnFolder() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length < MAX_PATH ? length : 0);
-  size_t slash = folder.find_last_of("\\/");
-  return slash == std::string::npos ? std::string(".\\") : folder.substr(0, slash + 1);
-}
-
 void PrintDriverVersion(const quadrel::Host& host) {
   std::printf("Ovrin.INI [General] \"Drv Version\": \"%s\"\n",
               host.ReadIni("Ovrin.INI", "General", "Drv Version").c_str());
@@ -24,7 +16,7 @@ void PrintDriverVersion(const quadrel::Host& host) {
 
 int main(int argc, char** argv) {
   quadrel::Host host;
-  const std::string folder = argc > 1 ? argv[1] : OwnFolder();
+  const std::string folder = argc > 1 ? argv[1] : quadrel::ProgramFolder();
   if (!host.Load(folder)) {
     std::printf("Brelix.dll could not be loaded from %s (error %lu)\n", folder.c_str(),
                 GetLastError());
@@ -38,9 +30,8 @@ int main(int argc, char** argv) {
   std::printf("DRV_InitDevice: %u\n", driver.DRV_InitDevice(host.Record()));
   PrintDriverVersion(host);
   std::printf("SamplingRate: %.1f Hz, HostBlockSize: %u, InputRingWords: %u\n",
-              host.Read<double>(quadrel::kRecordSamplingRate),
-              host.Read<uint32_t>(quadrel::kRecordHostBlockSize),
-              host.Read<uint32_t>(quadrel::kRecordInputRingWords));
+              host.Record()->SamplingRate, host.Record()->HostBlockSize,
+              host.Record()->InputRingWords);
   std::printf("DRV_KillDevice: %u\n", driver.DRV_KillDevice());
   PrintDriverVersion(host);
   std::fflush(stdout);

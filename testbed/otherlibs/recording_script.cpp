@@ -18,12 +18,15 @@ RecordingScript::RecordingScript() {
 }
 
 RecordingScript::~RecordingScript() {
-  // The libraries keep their view for the life of the process; only the script is cleared.
+  // A library still loaded keeps its own view of the block (and so the block itself); the next
+  // script opens the same block again and starts from zero.
   if (control_ != nullptr) {
     control_->script_count = 0;
     control_->call_count = 0;
     control_->plug_and_play = 0;
+    UnmapViewOfFile(control_);
   }
+  if (mapping_ != nullptr) CloseHandle(mapping_);
 }
 
 void RecordingScript::Answer(const char* member, uint16_t status, uint32_t out_value) {

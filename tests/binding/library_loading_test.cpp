@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "binding/entry_points.h"
+#include "binding/norvak_routines.h"
 #include "catalogue/board_catalogue.h"
 #include "catalogue/library_names.h"
 #include "catalogue/model_helpers.h"
@@ -100,8 +102,14 @@ TEST_F(LibraryLoading, EveryRecordHoldsTheHandlesAndFreeingClearsThemAll) {
     }
   }
   const std::string selko_path = driver_folder_ + "Selko_D.DLL";
+  WindowsVersionCode = 104;
+  BindLibraries_Norvak(BoardCatalogue, nullptr, nullptr, 0);
+  ASSERT_EQ(LibraryAvailableFlags[kLibrarySelko - 1], 1u);
   FreeBoardLibraries();
   EXPECT_EQ(GetModuleHandleA(selko_path.c_str()), nullptr);
+  // Nothing bound from a freed library stays behind.
+  EXPECT_EQ(LibraryAvailableFlags[kLibrarySelko - 1], 0u);
+  EXPECT_EQ(BoardLibraryEntryPoints.Selko_DriverInit, nullptr);
   for (uint32_t index = 0; index < kBoardCount; ++index) {
     for (HMODULE handle : BoardCatalogue[index].LibraryHandles) EXPECT_EQ(handle, nullptr);
   }

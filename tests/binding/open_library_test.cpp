@@ -49,8 +49,15 @@ class OpenBoardLibraryTable : public BindingWorld {
     script_.SetPlugAndPlay(IsPlugAndPlayClass(code));
     ASSERT_EQ(BindLibraries_Norvak(boards_.get(), nullptr, nullptr, 0), kErrorNone);
   }
+  void TearDown() override {
+    std::memset(DeviceSettingsArray[0].LibraryInUseFlags, 0,
+                sizeof(DeviceSettingsArray[0].LibraryInUseFlags));
+    BindingWorld::TearDown();
+  }
   void Prepare(const OpenCase& c) {
     std::memset(settings_.get(), 0, sizeof(DeviceSettings) * kDevices);
+    std::memset(DeviceSettingsArray[0].LibraryInUseFlags, 0,
+                sizeof(DeviceSettingsArray[0].LibraryInUseFlags));
     boards_[0].LibraryIndex = kLibraryGosta;  // the binding only needs a device with a library
     SetModel(1, c.library, c.model);
     settings_[1].ID = kBoardId;
@@ -138,13 +145,13 @@ TEST_F(OpenBoardLibraryTable, CallsArgumentsAndDecidingStatus) {
     Prepare(c);
     EXPECT_EQ(Open(), kErrorNone) << where;
     ExpectCalls(c.calls, where);
-    EXPECT_EQ(settings_[0].LibraryInUseFlags[c.library], 1u) << where;
+    EXPECT_EQ(DeviceSettingsArray[0].LibraryInUseFlags[c.library], 1u) << where;
 
     if (c.deciding == nullptr) continue;
     Prepare(c);
     script_.Answer(c.deciding, 9, kDeliveredBase);
     EXPECT_EQ(Open(), kHardwareNotFound) << where << " with " << c.deciding << " failing";
-    EXPECT_EQ(settings_[0].LibraryInUseFlags[c.library], 0u) << where;
+    EXPECT_EQ(DeviceSettingsArray[0].LibraryInUseFlags[c.library], 0u) << where;
     for (const auto& call : script_.Calls()) {
       EXPECT_EQ(call.member.find("_OutputByte"), std::string::npos)
           << where << ": no port write after a failed address query";
@@ -193,7 +200,7 @@ TEST_F(OpenBoardLibraryTable, UnknownWindowsOpensNoTwoSetFamily) {
     Prepare({library, "model", 0, {}, nullptr});
     EXPECT_EQ(Open(), kHardwareNotFound) << library;
     EXPECT_TRUE(script_.Calls().empty()) << library;
-    EXPECT_EQ(settings_[0].LibraryInUseFlags[library], 0u) << library;
+    EXPECT_EQ(DeviceSettingsArray[0].LibraryInUseFlags[library], 0u) << library;
   }
 }
 
@@ -206,7 +213,7 @@ TEST_F(OpenBoardLibraryTable, BadIndexUnavailableLibraryAndBadDevice) {
     EXPECT_EQ(SearchCard_Norvak(boards_.get(), settings_.get(), nullptr, 1), kHardwareNotFound);
     EXPECT_EQ(CloseCard_Norvak(boards_.get(), settings_.get(), nullptr, 1), kErrorNone);
     EXPECT_TRUE(script_.Calls().empty()) << library;
-    for (uint32_t flag : settings_[0].LibraryInUseFlags) EXPECT_EQ(flag, 0u);
+    for (uint32_t flag : DeviceSettingsArray[0].LibraryInUseFlags) EXPECT_EQ(flag, 0u);
   }
   EXPECT_EQ(OpenBoardLibrary(boards_.get(), settings_.get(), nullptr, kBoardCount), kHardwareNotFound);
   EXPECT_EQ(OpenBoardLibrary(nullptr, settings_.get(), nullptr, 0), kHardwareNotFound);
@@ -235,7 +242,7 @@ TEST_F(OpenBoardLibraryTable, OpenOnceForTwoDevicesAndOneCloseForBoth) {
   EXPECT_EQ(settings_[2].DriverInitialised, 1u);
 
   EXPECT_EQ(CloseCard_Norvak(boards_.get(), settings_.get(), nullptr, 2), kErrorNone);
-  EXPECT_EQ(settings_[0].LibraryInUseFlags[kLibraryKodra], 0u);
+  EXPECT_EQ(DeviceSettingsArray[0].LibraryInUseFlags[kLibraryKodra], 0u);
   EXPECT_EQ(CloseCard_Norvak(boards_.get(), settings_.get(), nullptr, 1), kErrorNone);
   EXPECT_EQ(script_.CalledMembers(),
             (std::vector<std::string>{"Kodra_DriverInit", "Kodra_DriverClose"}));
@@ -247,6 +254,21 @@ TEST_F(OpenBoardLibraryTable, OpenOnceForTwoDevicesAndOneCloseForBoth) {
   EXPECT_EQ(ReleaseForDevice(settings_.get(), 1), kErrorNone);
   EXPECT_EQ(settings_[1].DriverInitialised, 0u);
   EXPECT_EQ(ReleaseForDevice(settings_.get(), 1), kErrorNone);
+}
+
+// A working copy of the settings (the test panel's) shares the live in-use flags.
+TEST_F(OpenBoardLibraryTable, AWorkingCopyOpensTheLibraryOnceWithTheLiveRecord) {
+  OfferAll("complete");
+  Prepare({kLibraryKodra, "NV-105H", 104, {}, nullptr});
+  auto working_copy = std::make_unique<DeviceSettings[]>(kDevices);
+  std::memcpy(working_copy.get(), settings_.get(), sizeof(DeviceSettings) * kDevices);
+  EXPECT_EQ(OpenBoardLibrary(boards_.get(), working_copy.get(), nullptr, 1), kErrorNone);
+  EXPECT_EQ(OpenBoardLibrary(boards_.get(), settings_.get(), nullptr, 1), kErrorNone);
+  EXPECT_EQ(script_.CalledMembers(), (std::vector<std::string>{"Kodra_DriverInit"}));
+  EXPECT_EQ(CloseCard_Norvak(boards_.get(), settings_.get(), nullptr, 1), kErrorNone);
+  EXPECT_EQ(CloseCard_Norvak(boards_.get(), working_copy.get(), nullptr, 1), kErrorNone);
+  EXPECT_EQ(script_.CalledMembers(),
+            (std::vector<std::string>{"Kodra_DriverInit", "Kodra_DriverClose"}));
 }
 
 TEST_F(OpenBoardLibraryTable, CloseCallsEachLibrarysOwnClose) {

@@ -299,11 +299,16 @@ TEST_F(StatusCall, PrePostTriggerFailuresAndEmptySlots) {
   for (int i = 0; i < 4; ++i) DRV_GetMeasInfoEx();
   EXPECT_EQ(TriggerState(0), 2u);
 
-  // A failing first step falls back to idle.
+  // A failing first step falls back to idle and is reported.
+  EXPECT_TRUE(ui_->calls.empty());
   RequestTriggerStart(0);
-  g_step_result[1] = 21;
+  g_step_result[1] = 11;
   DRV_GetMeasInfoEx();
   EXPECT_EQ(TriggerState(0), 0u);
+  ASSERT_EQ(ui_->calls.size(), 1u);
+  EXPECT_EQ(ui_->calls[0].kind, UiCallKind::Dialog);
+  EXPECT_EQ(ui_->calls[0].templateId, 10005u) << "the error report";
+  ui_->calls.clear();
 
   // An empty first step slot goes back to idle without a call.
   InstalledBoards[0].Routines.TriggerStep1_AnalogInput = nullptr;

@@ -139,5 +139,32 @@ TEST(BuildBoardCatalogue, IsCompleteAndRepeatableUnderEveryVersionCode) {
   }
 }
 
+// Only the switching ISA models differ between version codes, and only in FoundBySearch,
+// UserResources and DialogId.
+TEST(BuildBoardCatalogue, VersionCodesChangeOnlyTheSwitchingFields) {
+  auto reference = std::make_unique<BoardDescription[]>(kBoardCount);
+  BuildBoardCatalogueWithCode(104);
+  std::memcpy(reference.get(), BoardCatalogue, sizeof(BoardCatalogue));
+  FreeBoardLibraries();
+  auto masked = [](BoardDescription& record) {
+    record.FoundBySearch = 0;
+    record.UserResources = 0;
+    record.DialogId = 0;
+    std::memset(record.LibraryHandles, 0, sizeof(record.LibraryHandles));
+  };
+  for (uint32_t index = 0; index < kBoardCount; ++index) masked(reference[index]);
+  for (uint32_t code : {0u, 1u, 6u, 7u, 99u, 101u, 102u, 103u, 199u}) {
+    BuildBoardCatalogueWithCode(code);
+    for (uint32_t index = 0; index < kBoardCount; ++index) {
+      BoardDescription record;
+      std::memcpy(&record, &BoardCatalogue[index], sizeof(record));
+      masked(record);
+      EXPECT_EQ(std::memcmp(&record, &reference[index], sizeof(record)), 0)
+          << "code " << code << " catalogue index " << index;
+    }
+    FreeBoardLibraries();
+  }
+}
+
 }  // namespace
 }  // namespace brelix
