@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "broker/meas_status.h"
 #include "core/bit_utils.h"
 #include "core/driver_state.h"
 #include "core/exports.h"
-#include "core/host_record_access.h"
 #include "core/trace.h"
 #include "hostinfo/host_device_info.h"
 #include "output/engine_status_change.h"
@@ -48,8 +48,15 @@ const OutputDirection kDigitalOutput{DigitalOutputBuffer,
                                      WriteDigitalValue,
                                      "DRV_SetDigitalOutputBufferMode"};
 
+// A u32 field of the host record by its fixed offset; 0 without a record.
+uint32_t HostWord(const HostDeviceInfo* host, uint32_t offset) {
+  uint32_t value = 0;
+  if (host != nullptr) std::memcpy(&value, reinterpret_cast<const uint8_t*>(host) + offset, sizeof value);
+  return value;
+}
+
 uint32_t HostBlock(const OutputDirection& direction) {
-  return ReadHostField<uint32_t>(HostRecord.load(), direction.blockOffset);
+  return HostWord(HostRecord.load(), direction.blockOffset);
 }
 
 uint32_t SetBufferMode(const OutputDirection& direction, uint32_t mode, uint32_t size,
@@ -122,8 +129,8 @@ bool TakeSkip(OutputBuffer& buffer) {
 void OutputStep(const OutputDirection& direction) {
   OutputBuffer& buffer = direction.buffer;
   HostDeviceInfo* host = HostRecord.load();
-  const uint32_t used = ReadHostField<uint32_t>(host, direction.maskOffset) |
-                        ReadHostField<uint32_t>(host, direction.secondMaskOffset);
+  const uint32_t used =
+      HostWord(host, direction.maskOffset) | HostWord(host, direction.secondMaskOffset);
   const uint32_t channels = CountSetBits(used);
   const uint16_t* storage = buffer.storage.load();
   const uint32_t size = buffer.size.load();

@@ -28,12 +28,6 @@ constexpr double kSimulatedCounterScale = 1000.0;
 constexpr double kSimulatedVoltsScale = 2.0;
 constexpr char kCounterSection[] = "CT CHAN SETTINGS";
 
-bool DeviceOfRow(const DeviceMapRow* row, uint32_t& device) {
-  if (row == nullptr || row->Device >= InstalledDeviceTotal()) return false;
-  device = row->Device;
-  return true;
-}
-
 uint32_t CounterInputNumbersOf(uint32_t device) {
   return InstalledBoards[device].CounterInputs + InstalledBoards[device].CounterChannels;
 }
@@ -54,7 +48,7 @@ uint32_t ReadDigitalInput(uint32_t argument) {
   }
   const DeviceMapRow* row = DigitalInputRow(port);
   uint32_t device = 0;
-  if (!DeviceOfRow(row, device)) return 0;
+  if (!ConfiguredDeviceOfRow(row, device)) return 0;
   const RoutineTable& routines = InstalledBoards[device].Routines;
   if (openAndClose) {
     CallPortRoutine(routines.Init_DigitalInput, device);
@@ -80,7 +74,7 @@ uint32_t ReadDigitalInput(uint32_t argument) {
 void StoreCounterSetting(const DeviceMapRow* row, uint32_t channel, uint32_t setting) {
   uint32_t device = 0;
   uint32_t inside = 0;
-  if (!DeviceOfRow(row, device) ||
+  if (!ConfiguredDeviceOfRow(row, device) ||
       !ChannelInsideDevice(channel, device, CounterInputNumbersOf, inside) ||
       inside >= kCounterSettingRows)
     return;
@@ -104,7 +98,7 @@ uint32_t ReadCounterInput(uint32_t channel) {
   }
   uint32_t device = 0;
   uint32_t inside = 0;
-  if (!DeviceOfRow(row, device) ||
+  if (!ConfiguredDeviceOfRow(row, device) ||
       !ChannelInsideDevice(channel, device, CounterInputNumbersOf, inside))
     return 0;
   const RoutineTable& routines = InstalledBoards[device].Routines;

@@ -1,5 +1,7 @@
 #include "output/single_values.h"
 
+#include "hostinfo/host_device_info.h"
+#include "hostinfo/info_fill.h"
 #include "setup/device_settings.h"
 
 namespace brelix {
@@ -7,6 +9,12 @@ namespace brelix {
 SingleValueGate CurrentSingleValueGate() {
   if (InternalDriverMode.load() > kHardwareSuggest) return SingleValueGate::Simulation;
   return HardwareBound.load() == 1 ? SingleValueGate::Hardware : SingleValueGate::NotBound;
+}
+
+bool ConfiguredDeviceOfRow(const DeviceMapRow* row, uint32_t& device) {
+  if (row == nullptr || row->Device >= InstalledDeviceTotal()) return false;
+  device = row->Device;
+  return true;
 }
 
 bool ChannelInsideDevice(uint32_t hostNumber, uint32_t device, uint32_t (*perDevice)(uint32_t),

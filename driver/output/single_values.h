@@ -19,6 +19,10 @@ int32_t DRV_ReadAnalogInputPolling(uint32_t index, uint32_t channel, double* vol
 enum class SingleValueGate { NotBound, Hardware, Simulation };
 SingleValueGate CurrentSingleValueGate();
 
+struct DeviceMapRow;
+// The configured device a map row names; false without a row or for a device not configured.
+bool ConfiguredDeviceOfRow(const DeviceMapRow* row, uint32_t& device);
+
 // The channel number inside `device` of a host number whose devices before it hold
 // `perDevice(k)` numbers each; false when the host number lies before the device's first.
 bool ChannelInsideDevice(uint32_t hostNumber, uint32_t device, uint32_t (*perDevice)(uint32_t),

@@ -28,13 +28,6 @@ constexpr uint16_t kCounterModeV2 = 1;
 constexpr uint16_t kCounterModeV3 = 2;
 constexpr uint16_t kCounterModeV4 = 4;
 
-// The configured device of a map row; false for a row naming no configured device.
-bool DeviceOfRow(const DeviceMapRow* row, uint32_t& device) {
-  if (row == nullptr || row->Device >= InstalledDeviceTotal()) return false;
-  device = row->Device;
-  return true;
-}
-
 uint32_t OutputChannelsOf(uint32_t device) { return InstalledBoards[device].OutputChannels; }
 uint32_t CounterOutputNumbersOf(uint32_t device) {
   return InstalledBoards[device].CounterOutputs + InstalledBoards[device].CounterChannels;
@@ -48,7 +41,7 @@ uint32_t WriteAnalogOutput(uint32_t channel, uint16_t code) {
   }
   uint32_t device = 0;
   uint32_t inside = 0;
-  if (!DeviceOfRow(AnalogOutputRow(channel), device)) return kWriteDone;
+  if (!ConfiguredDeviceOfRow(AnalogOutputRow(channel), device)) return kWriteDone;
   const AnalogOutputWriteRoutine execute = InstalledBoards[device].Routines.Execute_AnalogOutput;
   if (execute == nullptr || !ChannelInsideDevice(channel, device, OutputChannelsOf, inside))
     return kWriteDone;
@@ -72,7 +65,7 @@ int32_t WriteDigitalOutput(uint32_t port, uint32_t value) {
   }
   const DeviceMapRow* row = DigitalOutputRow(port);
   uint32_t device = 0;
-  if (!DeviceOfRow(row, device)) return kWriteDone;
+  if (!ConfiguredDeviceOfRow(row, device)) return kWriteDone;
   const OutputCallTimer timer;
   const PortKindInfo kind = DecodePortKind(row->OutputPortKind);
   DigitalOutputWriteRoutine execute = nullptr;
@@ -101,7 +94,7 @@ uint32_t WriteCounterOutput(uint32_t channel, int32_t value) {
   uint32_t inside = 0;
   HostDeviceInfo* host = HostRecord.load();
   // The counted host channels are below the host's 32 counter-mode records.
-  if (!DeviceOfRow(CounterOutputRow(channel), device) || host == nullptr ||
+  if (!ConfiguredDeviceOfRow(CounterOutputRow(channel), device) || host == nullptr ||
       channel >= kHostCounterModeRecords ||
       !ChannelInsideDevice(channel, device, CounterOutputNumbersOf, inside))
     return kWriteDone;
