@@ -72,9 +72,12 @@ class Keys {
     auto found = section_.keys.find(key);
     return found == section_.keys.end() ? fallback : Lower(found->second);
   }
+  const std::map<std::string, std::string>& All() const { return section_.keys; }
   void Fail(const std::string& key) {
     if (error_.empty()) error_ = "[" + section_.name + "] line " + std::to_string(section_.line) + ": bad " + key;
   }
+
+ private:
   const Section& section_;
   std::string& error_;
 };
@@ -119,8 +122,8 @@ void ApplyKodraBoard(Machine& m, Keys keys) {
   board.digitalIn = WORD(keys.Number("digitalin", 0));
   for (int channel = 0; channel < kKodraChannels; ++channel) {
     std::string key = "channel" + std::to_string(channel);
-    auto found = keys.section_.keys.find(key);
-    if (found != keys.section_.keys.end() && !ParseSignal(found->second, board.signals[channel])) keys.Fail(key);
+    auto found = keys.All().find(key);
+    if (found != keys.All().end() && !ParseSignal(found->second, board.signals[channel])) keys.Fail(key);
   }
 }
 

@@ -53,7 +53,24 @@ bool Machine::ClaimPorts(WORD first, DWORD count, PortHandler* handler) {
   return true;
 }
 
+void Machine::WaitWhileBlocked(WORD port) {
+  std::unique_lock<std::mutex> held(blockLock);
+  blockReleased.wait(held, [&] { return blockedReads.count(port) == 0; });
+}
+
+void Machine::BlockReads(WORD port, bool block) {
+  {
+    std::lock_guard<std::mutex> held(blockLock);
+    if (block)
+      blockedReads.insert(port);
+    else
+      blockedReads.erase(port);
+  }
+  blockReleased.notify_all();
+}
+
 DWORD Machine::Access(WORD port, int width, bool write, DWORD value) {
+  if (!write) WaitWhileBlocked(port);
   Guard guard(lock);
   Advance(portQuantumNs);
   int16_t owner = portOwner[port];
@@ -81,6 +98,11 @@ void ResetMachine() {
   }
   m.heldThreads.clear();
   m.holdThreads = false;
+  {
+    std::lock_guard<std::mutex> held(m.blockLock);
+    m.blockedReads.clear();
+  }
+  m.blockReleased.notify_all();
   m.realTime = false;
   m.virtualNs = 0;
   m.portQuantumNs = 1000;

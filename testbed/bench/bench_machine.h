@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ struct Machine {
   bool PortsFree(WORD first, DWORD count) const;
   bool ClaimPorts(WORD first, DWORD count, PortHandler* handler);
   DWORD Access(WORD port, int width, bool write, DWORD value);  // logged, advances time
+
+  // Reads of these ports wait (outside the machine lock) until the port is released.
+  std::mutex blockLock;
+  std::condition_variable blockReleased;
+  std::set<WORD> blockedReads;
+  void WaitWhileBlocked(WORD port);
+  void BlockReads(WORD port, bool block);
 
   bool logEnabled = true;
   std::deque<NvBenchAccess> log;

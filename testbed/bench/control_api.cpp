@@ -129,6 +129,8 @@ void NvBench_PortWrite(WORD port, int width, DWORD value) {
   if (owner >= 0) m.portHandlers[owner]->Write(port, width, value & bench::AllOnes(width));
 }
 
+void NvBench_BlockPortReads(WORD port, int block) { TheMachine().BlockReads(port, block != 0); }
+
 int NvBench_AddPciFunction(BYTE bus, BYTE device, BYTE function, WORD vendorId, WORD deviceId) {
   Machine& m = TheMachine();
   Guard guard(m.lock);
@@ -229,6 +231,12 @@ void NvBench_KodraSetTrigger(int board, int seen) {
   if (bench::KodraBoard* found = Board(board)) found->triggerSeen = seen != 0;
 }
 
+int NvBench_KodraLastThreadPriority(int board) {
+  Guard guard(TheMachine().lock);
+  bench::KodraBoard* found = Board(board);
+  return found != nullptr ? found->lastThreadPriority : THREAD_PRIORITY_ERROR_RETURN;
+}
+
 void NvBench_KodraSetFault(int board, int fault, DWORD value) {
   Guard guard(TheMachine().lock);
   if (bench::KodraBoard* found = Board(board)) found->SetFault(fault, value);
@@ -322,6 +330,20 @@ void NvBench_SetKernelVersion(int family, DWORD version) {
   Machine& m = TheMachine();
   Guard guard(m.lock);
   if (ValidFamily(family)) m.kernel->versions[family] = version;
+}
+
+DWORD NvBench_DeliverInterruptSamples(int family, DWORD instance, const WORD* samples, DWORD count) {
+  return ValidFamily(family) && samples != nullptr ? bench::DeliverInterruptSamples(family, instance, samples, count) : 0;
+}
+
+int NvBench_InterruptState(int family, DWORD instance, NvBenchInterrupt* out) {
+  Machine& m = TheMachine();
+  Guard guard(m.lock);
+  if (!ValidFamily(family) || out == nullptr) return 0;
+  const bench::InterruptAcquisition& a = m.kernel->acquisitions[family][instance];
+  *out = NvBenchInterrupt{a.event, a.samples, a.samplesPerEntry, DWORD(a.channels.size()), DWORD(a.collected.size()),
+                          a.started ? 1 : 0};
+  return 1;
 }
 
 DWORD NvBench_ViolationCount(void) {

@@ -112,15 +112,45 @@ void Answer(Machine& m, const RequestShape& shape, int family, DWORD instance, c
     case Meaning::SampleCount: acquisition.samples = ReadDword(in); break;
     case Meaning::SamplesPerEntry: acquisition.samplesPerEntry = ReadDword(in); break;
     case Meaning::Remove: acquisition = InterruptAcquisition{}; break;
-    case Meaning::CountSoFar: put(0); break;
+    case Meaning::CountSoFar: put(DWORD(acquisition.collected.size())); break;
     case Meaning::Start: acquisition.started = true; break;
-    case Meaning::ReadSamples: std::memset(out, 0, outSize); break;
+    case Meaning::ReadSamples:
+      for (DWORD i = 0; i < outSize / 2; ++i) {
+        WORD sample = acquisition.Served(i);
+        std::memcpy(out + 2 * i, &sample, 2);
+      }
+      break;
     case Meaning::Channels: acquisition.channels.assign(in, in + inSize); break;
     case Meaning::Gains: acquisition.gains.assign(in, in + inSize); break;
   }
 }
 
 }  // namespace
+
+WORD InterruptAcquisition::Served(DWORD index) const {
+  DWORD source = index;
+  if (ScanList()) {  // grouped by entry: all samples of entry 0, then of entry 1, ...
+    DWORD entry = index / samplesPerEntry, pass = index % samplesPerEntry;
+    source = pass * DWORD(channels.size()) + entry;
+  }
+  return source < collected.size() ? collected[source] : 0;
+}
+
+DWORD DeliverInterruptSamples(int family, DWORD instance, const WORD* samples, DWORD count) {
+  Machine& m = TheMachine();
+  Guard guard(m.lock);
+  InterruptAcquisition& acquisition = m.kernel->acquisitions[family][instance];
+  if (!acquisition.started) return 0;
+  DWORD taken = 0;
+  while (taken < count && acquisition.collected.size() < acquisition.FullCount())
+    acquisition.collected.push_back(samples[taken++]);
+  if (!acquisition.signalled && acquisition.FullCount() != 0 && acquisition.collected.size() == acquisition.FullCount()) {
+    acquisition.signalled = true;
+    // The value came from the library's caller: a handle that is no event simply fails.
+    SetEvent(reinterpret_cast<HANDLE>(UINT_PTR(acquisition.event)));
+  }
+  return taken;
+}
 
 BOOL WINAPI BenchDeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                                  LPDWORD returned, LPOVERLAPPED overlapped) {

@@ -53,6 +53,10 @@ void KodraBoard::SetFault(int fault, DWORD value) {
     case NVB_KODRA_HANDSHAKE_DELAY: handshakeDelay_ = value; break;
     case NVB_KODRA_CONVERSION_DELAY: conversionDelay_ = value; break;
     case NVB_KODRA_SILENT: silent_ = value != 0; break;
+    case NVB_KODRA_CONVERSIONS_STOP_AFTER:
+      conversionsLimited_ = true;
+      conversionsLeft_ = value;
+      break;
     default: machine_.Violation("unknown board fault");
   }
 }
@@ -113,6 +117,10 @@ void KodraBoard::Convert(int channel, int setting, uint64_t atNs) {
 }
 
 void KodraBoard::ConvertNext(uint64_t atNs) {
+  if (conversionsLimited_ && conversionsLeft_-- == 0) {
+    conversionsLeft_ = 0;
+    return;
+  }
   if (scanning_ && !scanList_.empty()) {
     const ScanEntry& entry = scanList_[scanPosition_++ % scanList_.size()];
     Convert(entry.channel, entry.setting, atNs);
@@ -177,9 +185,17 @@ void KodraBoard::WriteCommandRegister(WORD word) {
   }
 }
 
+void KodraBoard::NoteThread() {
+  DWORD thread = GetCurrentThreadId();
+  if (thread == lastThreadId) return;
+  lastThreadId = thread;
+  lastThreadPriority = GetThreadPriority(GetCurrentThread());
+}
+
 DWORD KodraBoard::Read(WORD port, int width) {
   int bar = RangeOf(port);
   if (silent_ || bar < 0) return AllOnes(width);
+  NoteThread();
   RunPacer();
   WORD offset = port - config_.bars[bar];
   switch (bar) {
@@ -201,6 +217,7 @@ DWORD KodraBoard::Read(WORD port, int width) {
 void KodraBoard::Write(WORD port, int width, DWORD value) {
   int bar = RangeOf(port);
   if (silent_ || bar < 0) return;
+  NoteThread();
   RunPacer();
   WORD offset = port - config_.bars[bar];
   WORD word = WORD(value);

@@ -46,6 +46,9 @@ class KodraBoard : public PortHandler {
   bool manualPacer = false;
   bool triggerSeen = false;
   std::vector<WORD> commands, directWords;
+  // The priority of the thread that touched the board last, taken when another thread comes.
+  DWORD lastThreadId = 0;
+  int lastThreadPriority = THREAD_PRIORITY_ERROR_RETURN;
   std::deque<WORD> fifo;
 
  private:
@@ -54,6 +57,7 @@ class KodraBoard : public PortHandler {
     int setting;
   };
   int RangeOf(WORD port) const;
+  void NoteThread();
   WORD ReadStatus();
   void WriteCommandRegister(WORD word);
   void Execute(WORD command);
@@ -87,6 +91,8 @@ class KodraBoard : public PortHandler {
 
   bool neverSets_ = false, neverClears_ = false, neverConverts_ = false, silent_ = false;
   DWORD overflowAt_ = 0, handshakeDelay_ = 0, conversionDelay_ = 0;
+  bool conversionsLimited_ = false;
+  DWORD conversionsLeft_ = 0;
 };
 
 }  // namespace bench

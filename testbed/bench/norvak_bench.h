@@ -1,6 +1,7 @@
 /* Control interface of the simulated bench (NorvakBench.dll), for tests and the host tool.
    Loading this module into a process makes the board libraries of that process reach the bench
-   instead of the machine. All functions are safe to call from any thread. */
+   instead of the machine. All functions use the C calling convention (cdecl), are exported under
+   these names and are safe to call from any thread. */
 #pragma once
 
 #include <windows.h>
@@ -42,6 +43,8 @@ void NvBench_ClearLog(void);
 DWORD NvBench_LogSize(void);
 DWORD NvBench_ReadLog(DWORD first, NvBenchAccess* out, DWORD maxCount);
 DWORD NvBench_PortRead(WORD port, int width); /* a test probe: not logged, advances no time */
+/* Reads of a port by a library wait until it is released (NvBench_Reset releases every port). */
+void NvBench_BlockPortReads(WORD port, int block);
 void NvBench_PortWrite(WORD port, int width, DWORD value);
 
 /* PCI configuration space: a function that only answers in configuration space */
@@ -81,6 +84,8 @@ WORD NvBench_KodraStatus(int board);                  /* status word, without si
 DWORD NvBench_KodraCommandLog(int board, WORD* out, DWORD maxCount); /* executed handshake commands */
 DWORD NvBench_KodraDirectWordLog(int board, WORD* out, DWORD maxCount);
 void NvBench_KodraSetTrigger(int board, int seen);
+/* Priority of the thread that last touched the board (taken when the touching thread changes). */
+int NvBench_KodraLastThreadPriority(int board);
 enum NvBenchKodraFault {
   NVB_KODRA_HANDSHAKE_NEVER_SETS = 1,
   NVB_KODRA_HANDSHAKE_NEVER_CLEARS,
@@ -88,7 +93,8 @@ enum NvBenchKodraFault {
   NVB_KODRA_FIFO_OVERFLOW_AT_SAMPLE, /* value: k, the k-th conversion (from 1) after the fault is set */
   NVB_KODRA_HANDSHAKE_DELAY,         /* value: status reads before the handshake bit changes */
   NVB_KODRA_CONVERSION_DELAY,        /* value: status reads before a conversion is in the FIFO */
-  NVB_KODRA_SILENT                   /* value 1: the board's ports do not answer */
+  NVB_KODRA_SILENT,                  /* value 1: the board's ports do not answer */
+  NVB_KODRA_CONVERSIONS_STOP_AFTER   /* value: k more conversions finish, then none */
 };
 void NvBench_KodraSetFault(int board, int fault, DWORD value);
 
@@ -124,6 +130,15 @@ DWORD NvBench_ReadRequestLog(DWORD first, NvBenchRequest* out, DWORD maxCount);
 void NvBench_SetRequestFault(int family, DWORD code, DWORD nthCall, int always); /* nthCall from 1 */
 void NvBench_SetInstanceResources(int family, DWORD instance, DWORD base1, DWORD base2, DWORD irq);
 void NvBench_SetKernelVersion(int family, DWORD version);
+/* Interrupt acquisitions: samples arrive in acquisition order (a scan list: entry 0, 1, ... of each
+   pass); the registered event is set when the full count is in (the count to take, or samples per
+   entry times the list length); a read serves the first n samples, a scan list grouped by entry. */
+DWORD NvBench_DeliverInterruptSamples(int family, DWORD instance, const WORD* samples, DWORD count);
+typedef struct NvBenchInterrupt {
+  DWORD event, samples, samplesPerEntry, listLength, collected;
+  int started;
+} NvBenchInterrupt;
+int NvBench_InterruptState(int family, DWORD instance, NvBenchInterrupt* out);
 
 /* Protocol violations: anything a library did that its platform would refuse */
 DWORD NvBench_ViolationCount(void);

@@ -54,6 +54,24 @@ TEST_F(BenchTest, UnclaimedPortsReadAllOnesIgnoreWritesAndAreLogged) {
   EXPECT_EQ(NvBench_NowNs(), 4000u);  // one microsecond per access
 }
 
+DWORD WINAPI ReadPort300(LPVOID result) {
+  *static_cast<DWORD*>(result) = Seam().in16(0x300);
+  return 0;
+}
+
+TEST_F(BenchTest, BlockedPortReadWaitsUntilReleased) {
+  NvBench_BlockPortReads(0x300, 1);
+  DWORD value = 0;
+  HANDLE reader = CreateThread(nullptr, 0, ReadPort300, &value, 0, nullptr);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(WaitForSingleObject(reader, 200), DWORD(WAIT_TIMEOUT));
+  Seam().out16(0x300, 1);  // writes pass
+  NvBench_BlockPortReads(0x300, 0);
+  EXPECT_EQ(WaitForSingleObject(reader, 10000), DWORD(WAIT_OBJECT_0));
+  EXPECT_EQ(value, 0xFFFFu);
+  CloseHandle(reader);
+}
+
 TEST_F(BenchTest, PciConfigurationSpaceAnswersPlacedFunctionsOnly) {
   const HardwareSeam& hw = Seam();
   ASSERT_EQ(NvBench_AddPciFunction(20, 4, 3, 0x10EE, 0x7021), 0);
@@ -145,6 +163,26 @@ TEST_F(BenchTest, KodraCommandRegisterKeepsHandshakeState) {
   EXPECT_EQ(NvBench_KodraFifoLevel(0), 0u);
 }
 
+DWORD WINAPI TouchDigitalPort(LPVOID port) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+  Seam().in16(WORD(reinterpret_cast<UINT_PTR>(port)));
+  return 0;
+}
+
+TEST_F(BenchTest, BoardNotesThePriorityOfTheThreadThatTouchesIt) {
+  NvBenchKodraConfig config{};
+  ASSERT_EQ(NvBench_AddKodraBoard(&config), 0);
+  WORD bars[4];
+  NvBench_KodraGetBars(0, bars);
+  Seam().in16(bars[2]);
+  EXPECT_EQ(NvBench_KodraLastThreadPriority(0), GetThreadPriority(GetCurrentThread()));
+  HANDLE thread = CreateThread(nullptr, 0, TouchDigitalPort, reinterpret_cast<LPVOID>(UINT_PTR(bars[2])), 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 10000), DWORD(WAIT_OBJECT_0));
+  CloseHandle(thread);
+  EXPECT_EQ(NvBench_KodraLastThreadPriority(0), THREAD_PRIORITY_HIGHEST);
+}
+
 TEST_F(BenchTest, SilentBoardDoesNotAnswer) {
   NvBenchKodraConfig config{};
   ASSERT_EQ(NvBench_AddKodraBoard(&config), 0);
@@ -181,6 +219,14 @@ TEST_F(BenchTest, IniPlacesBoardsAndRejectsWhatCannotBe) {
   }
   NvBench_Reset();
   EXPECT_NE(NvBench_LoadConfig("C:\\no such folder\\bench.ini", nullptr, 0), 0);
+}
+
+TEST_F(BenchTest, ExampleIniLoads) {
+  char error[256] = "";
+  ASSERT_EQ(NvBench_LoadConfig("two_kodra_boards.ini", error, sizeof error), 0) << error;
+  EXPECT_EQ(NvBench_KodraBoardCount(), 2);
+  EXPECT_EQ(NvBench_KodraExpectedRaw(0, 1, 0), 2048 + 512);
+  NvBench_Reset();
 }
 
 TEST_F(BenchTest, RealTimeClockRuns) {

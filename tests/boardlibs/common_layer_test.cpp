@@ -2,6 +2,7 @@
 // console lines, the kernel device, PCI configuration access, kernel requests and the clocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "device_interface.h"
@@ -201,6 +202,57 @@ TEST_F(CommonLayerTest, KernelSideAnswersRequestsOfTheirExactSizeOnly) {
   boardlib::CloseHeldHandle(fasker);
   boardlib::CloseHeldHandle(gosta);
   boardlib::CloseHeldHandle(tolvex);
+}
+
+TEST_F(CommonLayerTest, InterruptAcquisitionCollectsSignalsAndServesItsSamples) {
+  NvBench_SetInterfaceCount(NVB_BENDO, 1);
+  HANDLE bendo = boardlib::OpenDeviceInterface(&boardlib::kBendoInterface, 0);
+  ASSERT_NE(bendo, nullptr);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  DWORD eventValue = DWORD(reinterpret_cast<UINT_PTR>(event)), samples = 4;
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x22202C, &eventValue, 4, nullptr, 0));
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222030, &samples, 4, nullptr, 0));
+  const WORD early[] = {1};
+  EXPECT_EQ(NvBench_DeliverInterruptSamples(NVB_BENDO, 0, early, 1), 0u);  // not started yet
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x22203C, nullptr, 0, nullptr, 0));
+  const WORD acquired[] = {0x101, 0x102, 0x103, 0x104, 0x105};
+  EXPECT_EQ(NvBench_DeliverInterruptSamples(NVB_BENDO, 0, acquired, 3), 3u);
+  EXPECT_EQ(WaitForSingleObject(event, 0), DWORD(WAIT_TIMEOUT));
+  EXPECT_EQ(NvBench_DeliverInterruptSamples(NVB_BENDO, 0, acquired + 3, 2), 1u);  // the count is full
+  EXPECT_EQ(WaitForSingleObject(event, 0), DWORD(WAIT_OBJECT_0));
+  DWORD taken = 0, wanted = 3;
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222038, nullptr, 0, &taken, 4));
+  EXPECT_EQ(taken, 4u);
+  WORD read[3] = {};
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222040, &wanted, 4, read, 6));
+  EXPECT_EQ(read[0], 0x101);
+  EXPECT_EQ(read[2], 0x103);
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222034, nullptr, 0, nullptr, 0));
+  NvBenchInterrupt state{};
+  ASSERT_TRUE(NvBench_InterruptState(NVB_BENDO, 0, &state));
+  EXPECT_EQ(state.collected, 0u);
+  EXPECT_EQ(state.started, 0);
+
+  // A scan list of three entries, two samples each, served grouped by entry.
+  ResetEvent(event);
+  DWORD perEntry = 2;
+  BYTE channels[3] = {5, 6, 7}, gains[3] = {0, 1, 2};
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x22202C, &eventValue, 4, nullptr, 0));
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222044, &perEntry, 4, nullptr, 0));
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222048, channels, 3, nullptr, 0));
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x22204C, gains, 3, nullptr, 0));
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x22203C, nullptr, 0, nullptr, 0));
+  const WORD passes[] = {0xA0, 0xB0, 0xC0, 0xA1, 0xB1, 0xC1};
+  EXPECT_EQ(NvBench_DeliverInterruptSamples(NVB_BENDO, 0, passes, 6), 6u);
+  EXPECT_EQ(WaitForSingleObject(event, 0), DWORD(WAIT_OBJECT_0));
+  WORD grouped[6] = {};
+  wanted = 6;
+  ASSERT_TRUE(boardlib::SendRequest(bendo, 0x222040, &wanted, 4, grouped, 12));
+  const WORD expected[] = {0xA0, 0xA1, 0xB0, 0xB1, 0xC0, 0xC1};
+  EXPECT_TRUE(std::equal(grouped, grouped + 6, expected));
+  EXPECT_EQ(NvBench_ViolationCount(), 0u) << Violations();
+  CloseHandle(event);
+  boardlib::CloseHeldHandle(bendo);
 }
 
 TEST_F(CommonLayerTest, ClocksAndSleepsFollowTheVirtualClock) {

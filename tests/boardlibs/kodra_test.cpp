@@ -425,6 +425,23 @@ TEST_F(KodraTest, ConversionThatNeverFinishesGivesNine) {
   EXPECT_EQ(buffer[0], 7);
 }
 
+TEST_F(KodraTest, BlocksKeepTheSamplesBeforeATimeOut) {
+  InitAndSelect(0);
+  ASSERT_EQ(kodra.SetChannelConfig(1, 4), 0);
+  NvBench_KodraSetFault(0, NVB_KODRA_CONVERSIONS_STOP_AFTER, 2);
+  float polled[4] = {7, 7, 7, 7};
+  EXPECT_EQ(kodra.AdsPolling(polled, 4), 9);
+  EXPECT_NEAR(polled[0], -3.3, 10.0 / 2048);
+  EXPECT_NEAR(polled[1], -3.3, 10.0 / 2048);
+  EXPECT_EQ(polled[2], 7);
+
+  NvBench_KodraSetFault(0, NVB_KODRA_CONVERSIONS_STOP_AFTER, 3);
+  float paced[5] = {7, 7, 7, 7, 7};
+  EXPECT_EQ(kodra.AdsPacer(paced, 5, 80), 9);
+  EXPECT_NEAR(paced[2], -3.3, 10.0 / 2048);
+  EXPECT_EQ(paced[3], 7);
+}
+
 TEST_F(KodraTest, SlowConversionIsWaitedFor) {
   InitAndSelect(0);
   NvBench_KodraSetFault(0, NVB_KODRA_CONVERSION_DELAY, 1000);
