@@ -142,17 +142,24 @@ struct OutputDirection {
   uint32_t (*call)(uint32_t d, bool execute, bool& called);
 };
 
+// The buffers the measurement start allocated, with the lengths they were allocated for.
 template <class Collection>
 struct DriverAddresses {
   uint32_t mode1[2][kCollectionBoards];
   uint32_t mode2[kCollectionBoards];
+  uint32_t mode1Length[kCollectionBoards];
+  uint32_t mode2Length[kCollectionBoards];
   void Save(const Collection& c) {
     std::memcpy(mode1, c.mode1_buffer, sizeof mode1);
     std::memcpy(mode2, c.mode2_buffer, sizeof mode2);
+    std::memcpy(mode1Length, c.mode1_buffer_length, sizeof mode1Length);
+    std::memcpy(mode2Length, c.mode2_buffer_length, sizeof mode2Length);
   }
   void Restore(Collection& c) const {
     std::memcpy(c.mode1_buffer, mode1, sizeof mode1);
     std::memcpy(c.mode2_buffer, mode2, sizeof mode2);
+    std::memcpy(c.mode1_buffer_length, mode1Length, sizeof mode1Length);
+    std::memcpy(c.mode2_buffer_length, mode2Length, sizeof mode2Length);
   }
 };
 DriverAddresses<AoHardwareCollection> AnalogOutputAddresses;

@@ -206,6 +206,7 @@ class OutputThreadTest : public DirectionThreadTest {
     ASSERT_TRUE(broker_test::WriteBroker(pivlib_test::Item::AnalogOutput, published, &count));
     // The buffer the measurement start allocated for device 0.
     AnalogOutputCollection.mode1_buffer[0][0] = 0x12340000u;
+    AnalogOutputCollection.mode1_buffer_length[0] = 64;
     Threads().AO.MMIThread = 1;
   }
 };
@@ -225,6 +226,7 @@ TEST_F(OutputThreadTest, EachLoopGetsOnceAndCallsTheRoutinesOfTheKind) {
   static AoHardwareCollection brokers;
   ASSERT_TRUE(broker_test::ReadBroker(pivlib_test::Item::AnalogOutput, &brokers));
   EXPECT_EQ(brokers.mode1_buffer[0][0], 0x12340000u) << "the driver's buffer address is kept";
+  EXPECT_EQ(brokers.mode1_buffer_length[0], 64u) << "with the length it was allocated for";
   EXPECT_EQ(brokers.buffer_mode[2], 7u);
 }
 
