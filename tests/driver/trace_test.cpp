@@ -51,7 +51,7 @@ TEST_F(TraceBinding, EnabledLibraryGetsOneLinePerTracedCall) {
       "30\tDRV_GetHardwareDescription",
       "30\tDRV_ShowError",
       "30\tDRV_KillDevice",
-      // The tear-down releases the output buffers through their exports.
+      // The kill releases the output buffers through their entry points, which trace too.
       "30\tDRV_SetAnalogOutputBufferMode",
       "30\tDRV_SetDigitalOutputBufferMode",
       "#StopTraceOutput",
