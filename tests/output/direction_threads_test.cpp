@@ -12,6 +12,8 @@
 #include "broker_fixture.h"
 #include "core/pending.h"
 #include "engine/direction_threads.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "output_fixture.h"
 
 namespace output_test {
@@ -20,6 +22,10 @@ namespace {
 using namespace brelix;
 using broker_test::BrokerCalls;
 using pivlib_test::EntryPoint;
+
+std::atomic<uint32_t>& DigitalInputThreadAlive = ThreadAlive[kEngineDI];
+std::atomic<uint32_t>& AnalogOutputThreadAlive = ThreadAlive[kEngineAO];
+std::atomic<uint32_t>& DigitalOutputThreadAlive = ThreadAlive[kEngineDO];
 
 constexpr uint32_t kGet = 1;
 constexpr uint32_t kPut = 0;
@@ -78,6 +84,7 @@ class DirectionThreadTest : public OutputTest {
     std::memset(&AnalogOutputCollection, 0, sizeof AnalogOutputCollection);
     std::memset(&DigitalOutputCollection, 0, sizeof DigitalOutputCollection);
     ResetDirectionThreadState();
+    ResetSimulatedSignals();
     EngineStatusWord = kStatusMeasuring;
     MeasurementRunning = 1;
   }
