@@ -85,7 +85,8 @@ uint32_t BuildScanSetup(const BoardDescription& board, DeviceSettings& device,
     if (multi_speed_rate == MultiSpeedRate::FromSampleDistance) {
       const double distance_ms = C->sample_distance_ms[dev];
       if (!std::isfinite(distance_ms) || !(distance_ms > 0.0)) return kRateTooHigh;
-      const double channel_rate = 1.0 / (distance_ms / 1000.0);
+      // Written as one division so that whole distances give whole rates (1 ms: 1000 Hz).
+      const double channel_rate = 1000.0 / distance_ms;
       if (!PacerDivider(clock, channel_rate * m, &setup->divider)) return kRateTooHigh;
     } else {
       if (H == nullptr) return kHardwareNotFound;
