@@ -12,7 +12,7 @@
 #include "hostinfo/host_device_info.h"
 #include "hostinfo/info_fill.h"
 #include "hostinfo/range_text.h"
-#include "measurement/engine_state.h"
+#include "broker/pending_engine.h"
 #include "setup/device_settings.h"
 
 namespace brelix {

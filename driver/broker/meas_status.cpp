@@ -4,7 +4,7 @@
 
 #include "broker/broker_binding.h"
 #include "broker/broker_calls.h"
-#include "measurement/engine_state.h"
+#include "broker/pending_engine.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"

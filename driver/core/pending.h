@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "broker/broker_binding.h"
-#include "measurement/engine_state.h"
+#include "broker/pending_engine.h"
 #include "catalogue/board_catalogue.h"
 #include "hostinfo/info_fill.h"
 #include "setup/device_settings.h"
@@ -20,6 +20,10 @@ namespace brelix {
 // The start-up hardware search (acts only in the search mode with bound hardware).
 void SearchHardware();
 
+// ---- engine ----
+// Start-up reset of the engine and input-ring state: not running, an empty ring (size 0, start
+// address 0; a ring left from an earlier start is freed), host block 1000 words, status word 0.
+void ResetEngineState();
 
 // ---- host information ----
 // The 120-entry table DRV_GetHardwareDescription hands to the host; refilled in place

@@ -4,33 +4,29 @@
 // table that tests replace, so no test runs a real pass or waits in real time.
 #include <cstdint>
 
-#include "measurement/engine_state.h"
-
 namespace brelix {
 
 struct EngineLauncher {
-  // Creates the periodic analog-input timer (10 ms, resolution raised); returns its id, 0 when none.
-  uint32_t (*StartAnalogInputTimer)();
-  // Kills the timer, waiting for a callback under way, and ends the timer resolution.
-  void (*StopAnalogInputTimer)(uint32_t id);
-  // Starts the engine thread of one direction; its handle is not kept.
-  void (*StartEngineThread)(EngineDirection direction);
+  // The analog-input engine in the form "AD MMI Thread" selects (0 timer, 1 thread).
+  void (*LaunchAnalogInput)();
+  // Stop request, timer kill and end of the timer resolution, or the wait for the thread.
+  void (*HaltAnalogInput)();
+  // The wanted direction threads whose "MMI Thread" setting is 1.
+  void (*LaunchDirectionThreads)(bool digitalInput, bool analogOutput, bool digitalOutput);
+  // Waits (up to 4000 ms each) for the direction threads that still run.
+  void (*WaitForDirectionThreads)();
   // Waits without sleeping until `seconds` have passed.
   void (*BusyWaitSeconds)(double seconds);
-  // Milliseconds of the system tick count (the thread waits measure with it).
-  uint32_t (*TickCount)();
 };
 
-// The product table: nothing is started yet (the engines arrive with the acquisition pass).
+// The product table: the engine's own launch, halt and waits.
 const EngineLauncher& ProductEngineLauncher();
 // Installs `launcher` (null: the product table); returns the one it replaces.
 const EngineLauncher* SetEngineLauncher(const EngineLauncher* launcher);
 
-constexpr uint32_t kThreadEndWaitMs = 4000;
-
-// Start steps: running state is set by the caller; this starts what the settings ask for.
+// Start: starts what the thread settings and the start's marks ask for.
 void LaunchEngines();
-// Stop steps: stops the analog-input engine and waits for the direction threads.
+// Stop: stops the analog-input engine, spins the stop delay after a timer, waits for the threads.
 void StopEngines();
 
 }  // namespace brelix

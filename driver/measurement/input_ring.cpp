@@ -6,8 +6,10 @@
 #include "core/driver_state.h"
 #include "core/error_report.h"
 #include "core/exports.h"
+#include "core/pending.h"
+#include "engine/channel_use.h"
 #include "hostinfo/host_device_info.h"
-#include "measurement/engine_state.h"
+#include "measurement/measurement_state.h"
 #include "measurement/measurement_memory.h"
 
 namespace brelix {
@@ -46,6 +48,13 @@ void PollingRead() {
 
 }  // namespace
 
+void ResetEngineState() {
+  MeasurementRunning = 0;
+  EngineStatusWord = 0;
+  FreeInputRing();
+  InitialiseInputRing();
+}
+
 void InitialiseInputRing() {
   InputRing.Size = 0;
   InputRing.WritePosition = 0;
@@ -79,10 +88,7 @@ void PushInputWord(uint16_t word) {
   InputRing.WritePosition = write;
   if (InputRing.Wrapped.load() != 0 && write >= InputRing.ReadPosition.load()) {
     InputRing.Overflow = 1;
-    uint32_t status = EngineStatusWord.load();
-    while (!EngineStatusWord.compare_exchange_weak(
-        status, (status & ~uint32_t{kStatusMeasuring}) | kStatusInputOverrun)) {
-    }
+    MarkInputFailure();
     char text[kTextBufferSize] = "";
     LoadDriverStringInto(kBufferFullStringId, text, sizeof text);
     std::memcpy(MeasStatusRecord.StateText, text, kStateTextLength);

@@ -41,9 +41,4 @@ void PushInputWord(uint16_t word);
 // Appends the 32-bit value at `value`, low half first.
 void PushInputValue(const void* value);
 
-// The polling read of the status call: reads a device's channel into `volts`. Returns 0 on
-// success.
-uint32_t DRV_ReadAnalogInputPolling(uint32_t valueIndex, uint32_t channel, double* volts,
-                                    uint32_t device);
-
 }  // namespace brelix

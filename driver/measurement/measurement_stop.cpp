@@ -8,8 +8,10 @@
 #include "core/exports.h"
 #include "core/number_format.h"
 #include "core/trace.h"
+#include "engine/channel_use.h"
+#include "output/output_timing.h"
 #include "measurement/engine_launch.h"
-#include "measurement/engine_state.h"
+#include "measurement/measurement_state.h"
 #include "measurement/measurement_internal.h"
 
 namespace brelix {
@@ -91,27 +93,6 @@ void StopDevice(uint32_t d, StopOutcome& out) {
   }
 }
 
-void TraceOutputTiming() {
-  if (!TraceActive()) return;
-  const struct {
-    const char* label;
-    double value;
-  } lines[] = {
-      {"AO min output time (API functions) [ms] : ", MinOutputTime},
-      {"AO max output time (API functions) [ms] : ", MaxOutputTime},
-      {"AO max-min output time (API functions) [ms] : ", MaxOutputTime - MinOutputTime},
-  };
-  for (const auto& line : lines) {
-    char number[kFormatDoubleSize];
-    FormatDouble(number, sizeof number, line.value, 3);
-    char text[kTextBufferSize];
-    std::strncpy(text, line.label, sizeof text - 1);
-    text[sizeof text - 1] = '\0';
-    std::strncat(text, number, sizeof text - std::strlen(text) - 1);
-    Trace(kTraceAnalogOutputTime, text);
-  }
-}
-
 }  // namespace
 
 }  // namespace brelix
@@ -154,7 +135,7 @@ BRELIX_EXPORT uint32_t DRV_StopMeas() {
     s.MultiSpeedAIChannels = s.MultiSpeedDIChannels = s.MultiSpeedAOChannels = s.MultiSpeedDOChannels = 0;
     s.PrePostAIChannels = 0;
   }
-  TraceOutputTiming();
+  TraceOutputTimingSummary();
   return out.failed ? 0 : 1;
 }
 

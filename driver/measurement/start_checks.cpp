@@ -12,7 +12,13 @@
 #include "core/number_format.h"
 #include "core/trace.h"
 #include "core/ui_seam.h"
-#include "measurement/engine_state.h"
+#include "engine/block_conversion.h"
+#include "engine/channel_use.h"
+#include "engine/direction_threads.h"
+#include "engine/simulated_signals.h"
+#include "output/output_buffers.h"
+#include "output/output_timing.h"
+#include "measurement/measurement_state.h"
 #include "measurement/input_ring.h"
 #include "measurement/measurement_internal.h"
 
@@ -48,16 +54,13 @@ uint32_t CountGroupUsed(const PortGroup& group, uint32_t mask, uint32_t second) 
 void ResetForStart() {
   std::memset(&MeasStatusRecord, 0, sizeof MeasStatusRecord);
   RewindInputRing();
-  AnalogOutputReadIndex = 0;
-  AnalogOutputWriteIndex = 0;
-  DigitalOutputReadIndex = 0;
-  DigitalOutputWriteIndex = 0;
+  ResetOutputBufferIndexes();
   ScanRowCount = 0;
   EngineBlockSize = 0;
   AIDeviceCount = 0;
   EngineBuffersReady = 0;
-  HardwareBlockCounter = 0;
-  SimulatedBlockCounter = 0;
+  HardwareBlockCount = 0;
+  SimulatedBlockCount = 0;
   std::memset(ScanTable, 0, sizeof ScanTable);
   AnyAIInUse = 0;
   for (uint32_t& wanted : ThreadWanted) wanted = 0;
@@ -67,19 +70,11 @@ void ResetForStart() {
     // Cleared at every start: the stop zeroes the counts these tables depend on.
     std::memset(s.CounterInputValues, 0, sizeof s.CounterInputValues);
   }
-  for (uint32_t d = 0; d < kSupportedDevices; ++d) {
-    if (IsHardwareMode()) {
-      AnalogInputOverruns[d] = 0;
-      DigitalInputOverruns[d] = 0;
-    } else {
-      SimulatedSignalState& sim = SimulatedSignals[d];
-      sim.AIClockReference = kNoClockReference;
-      sim.DIClockReference = kNoClockReference;
-      sim.AILastBlockTime = 0.0;
-      sim.DILastBlockTime = 0.0;
-      for (double& p : sim.AIPhase) p = 0.0;
-      for (double& p : sim.DIPhase) p = 0.0;
-    }
+  if (IsHardwareMode()) {
+    for (uint32_t& overruns : AIOverrunCount) overruns = 0;
+    ResetDirectionThreadState();
+  } else {
+    ResetSimulatedSignals();
   }
   SlaveReadRequest = 1;
   MasterValueCounter = 0;
@@ -90,15 +85,7 @@ void ResetForStart() {
   for (uint32_t d = 0; d < kSupportedDevices; ++d) {
     for (ExpansionEntry& e : DeviceSettingsArray[d].Expansion) e.ExpansionChannelCount = 0;
   }
-  MinOutputTime = 0.0;
-  MaxOutputTime = 0.0;
-  OutputTimingFirstCall = 1;
-  for (int64_t& stamp : OutputTimeStamps) stamp = 0;
-  if (TraceActive()) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    for (int64_t& stamp : OutputTimeStamps) stamp = now.QuadPart;
-  }
+  ResetOutputTiming();
 }
 
 // Step 4: per-device counts and the scan table. Returns false when the table is full (message 24).
@@ -154,17 +141,17 @@ void CountMultiSpeedUse(uint32_t d) {
   }
   if (DigitalInputCollection.board_time_base_id[d] >= kDiTimeBaseBase) {
     s.MultiSpeedDIChannels = CountSelectedChannels(DigitalInputCollection.channel_used, d, kMultiSpeedChannels);
-    if (s.MultiSpeedDIChannels != 0) ThreadWanted[kEngineDigitalInput] = 1;
+    if (s.MultiSpeedDIChannels != 0) ThreadWanted[kEngineDI] = 1;
   }
   if (AnalogOutputCollection.board_time_base_id[d] >= kAoTimeBaseBase) {
     s.MultiSpeedAOChannels =
         CountSelectedChannels(AnalogOutputCollection.channel_used, d, kMaxMultiSpeedOutputChannels);
-    if (s.MultiSpeedAOChannels != 0) ThreadWanted[kEngineAnalogOutput] = 1;
+    if (s.MultiSpeedAOChannels != 0) ThreadWanted[kEngineAO] = 1;
   }
   if (DigitalOutputCollection.board_time_base_id[d] >= kDoTimeBaseBase) {
     s.MultiSpeedDOChannels =
         CountSelectedChannels(DigitalOutputCollection.channel_used, d, kMaxMultiSpeedOutputChannels);
-    if (s.MultiSpeedDOChannels != 0) ThreadWanted[kEngineDigitalOutput] = 1;
+    if (s.MultiSpeedDOChannels != 0) ThreadWanted[kEngineDO] = 1;
   }
 }
 

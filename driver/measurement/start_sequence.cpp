@@ -8,7 +8,7 @@
 #include "core/driver_state.h"
 #include "core/number_format.h"
 #include "measurement/engine_launch.h"
-#include "measurement/engine_state.h"
+#include "measurement/measurement_state.h"
 #include "measurement/input_ring.h"
 #include "measurement/measurement_buffers.h"
 #include "measurement/measurement_internal.h"
@@ -376,7 +376,7 @@ uint32_t StartSequence() {
   std::memcpy(MeasStatusRecord.StateText, text, std::min<size_t>(std::strlen(text), kStateTextLength));
   MeasStatusRecord.StateTextEnd = 0;
   StopRequest = 0;
-  ThreadAlive[kEngineAnalogInput] = 0;
+  ThreadAlive[kEngineAI] = 0;
   LaunchEngines();
   return 1;
 }

@@ -10,7 +10,7 @@
 #include "broker/broker_binding.h"
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
-#include "measurement/engine_state.h"
+#include "broker/pending_engine.h"
 #include "broker_fixture.h"
 #include "catalogue/board_description.h"
 #include "core/exports.h"

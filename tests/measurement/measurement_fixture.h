@@ -21,10 +21,11 @@
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/exports.h"
+#include "core/pending.h"
 #include "core/ui_seam.h"
 #include "hostinfo/host_device_info.h"
 #include "measurement/engine_launch.h"
-#include "measurement/engine_state.h"
+#include "measurement/measurement_state.h"
 #include "measurement/input_ring.h"
 #include "measurement/measurement_memory.h"
 #include "setup/device_settings.h"
@@ -157,20 +158,22 @@ inline std::vector<std::string>& EngineLog() {
   static std::vector<std::string> log;
   return log;
 }
-inline uint32_t FakeStartTimer() {
-  EngineLog().push_back("timer");
-  return 77;
+inline void FakeLaunchAnalogInput() {
+  EngineLog().push_back(brelix::DeviceSettingsArray[0].ThreadSettings.AD.MMIThread == 0 ? "timer" : "thread 0");
 }
-inline void FakeStopTimer(uint32_t id) { EngineLog().push_back("kill " + std::to_string(id)); }
-inline void FakeStartThread(brelix::EngineDirection d) { EngineLog().push_back("thread " + std::to_string(d)); }
+inline void FakeHaltAnalogInput() { EngineLog().push_back("halt"); }
+// Like the product: a wanted direction starts when its "MMI Thread" setting is 1.
+inline void FakeLaunchDirections(bool di, bool ao, bool dout) {
+  const brelix::ThreadSettingsBlock& t = brelix::DeviceSettingsArray[0].ThreadSettings;
+  if (di && t.DI.MMIThread == 1) EngineLog().push_back("thread 1");
+  if (ao && t.AO.MMIThread == 1) EngineLog().push_back("thread 2");
+  if (dout && t.DO.MMIThread == 1) EngineLog().push_back("thread 3");
+}
+inline void FakeWaitForDirections() { EngineLog().push_back("wait threads"); }
 inline void FakeWait(double seconds) { EngineLog().push_back("wait " + std::to_string(static_cast<int>(seconds))); }
-// Each reading advances the clock by one second, so thread waits end after a few polls.
-inline uint32_t FakeTicks() {
-  static uint32_t now = 0;
-  return now += 1000;
-}
-inline const brelix::EngineLauncher kScriptedLauncher{&FakeStartTimer, &FakeStopTimer, &FakeStartThread,
-                                                      &FakeWait, &FakeTicks};
+inline const brelix::EngineLauncher kScriptedLauncher{&FakeLaunchAnalogInput, &FakeHaltAnalogInput,
+                                                      &FakeLaunchDirections, &FakeWaitForDirections,
+                                                      &FakeWait};
 
 // ---- broker whose calls leave the driver's copies alone ----
 inline void __cdecl NoInfo(uint32_t, uint32_t*, uint32_t*) {}

@@ -5,6 +5,7 @@
 // device's module selection counts either as multi-speed or as pre/post trigger, never as both.
 #include <functional>
 
+#include "engine/simulated_signals.h"
 #include "measurement_fixture.h"
 
 namespace meas_test {
@@ -383,9 +384,9 @@ TEST_F(StartChecksTest, MultiSpeedCountsFollowTheTimeBaseRanges) {
   EXPECT_EQ(DeviceSettingsArray[3].MultiSpeedDIChannels, 1u);
   EXPECT_EQ(DeviceSettingsArray[3].MultiSpeedAOChannels, 1u);
   EXPECT_EQ(DeviceSettingsArray[3].MultiSpeedDOChannels, 0u);
-  EXPECT_EQ(ThreadWanted[kEngineDigitalInput], 1u);
-  EXPECT_EQ(ThreadWanted[kEngineAnalogOutput], 1u);
-  EXPECT_EQ(ThreadWanted[kEngineDigitalOutput], 0u);
+  EXPECT_EQ(ThreadWanted[kEngineDI], 1u);
+  EXPECT_EQ(ThreadWanted[kEngineAO], 1u);
+  EXPECT_EQ(ThreadWanted[kEngineDO], 0u);
 }
 
 TEST_F(StartChecksTest, ResetAtStartClearsStatusRingAndSimulationStateByMode) {
@@ -394,18 +395,18 @@ TEST_F(StartChecksTest, ResetAtStartClearsStatusRingAndSimulationStateByMode) {
     MeasStatusRecord.FillPercentage = 9;
     InputRing.Overflow = 1;
     InputRing.WritePosition = 10;
-    AnalogInputOverruns[3] = 5;
-    SimulatedSignals[3].AIClockReference = 1;
-    SimulatedSignals[3].DIPhase[511] = 2.0;
+    AIOverrunCount[3] = 5;
+    SimulatedClockAIState.Reference[3] = 1;
+    SimulatedPhaseDI[3][511] = 2.0f;
     DRV_StartMeas();
     DRV_StopMeas();
     EXPECT_EQ(MeasStatusRecord.FillPercentage, 0u);
     EXPECT_EQ(InputRing.Overflow.load(), 0u);
     EXPECT_EQ(InputRing.WritePosition.load(), 0u);
     const bool hardware = mode == kHardwareLastSetup;
-    EXPECT_EQ(AnalogInputOverruns[3].load(), hardware ? 0u : 5u);
-    EXPECT_EQ(SimulatedSignals[3].AIClockReference, hardware ? 1u : kNoClockReference);
-    EXPECT_EQ(SimulatedSignals[3].DIPhase[511], hardware ? 2.0 : 0.0);
+    EXPECT_EQ(AIOverrunCount[3], hardware ? 0u : 5u);
+    EXPECT_EQ(SimulatedClockAIState.Reference[3], hardware ? 1u : 0xFFFFFFFFu);
+    EXPECT_EQ(SimulatedPhaseDI[3][511], hardware ? 2.0f : 0.0f);
   }
 }
 

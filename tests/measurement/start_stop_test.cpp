@@ -219,13 +219,10 @@ TEST_F(StartStopTest, SimulationCallsNoSlotButAllocatesAndStartsTheEngine) {
   EXPECT_TRUE(Log().empty());
   EXPECT_NE(S(0).SimulatedBlock, nullptr);
   EXPECT_EQ(EngineLog(), (std::vector<std::string>{"timer"}));
-  EXPECT_EQ(MeasurementTimer.load(), 77u);
   EXPECT_EQ(DRV_StopMeas(), 1u);
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(S(0).SimulatedBlock, nullptr);
-  EXPECT_EQ(StopRequest.load(), 1u);
-  EXPECT_EQ(MeasurementTimer.load(), 0u);
-  EXPECT_EQ(EngineLog(), (std::vector<std::string>{"timer", "kill 77", "wait 0"}));
+  EXPECT_EQ(EngineLog(), (std::vector<std::string>{"timer", "halt", "wait 0", "wait threads"}));
 }
 
 TEST_F(StartStopTest, EngineLaunchFollowsTheThreadSettings) {
@@ -234,11 +231,12 @@ TEST_F(StartStopTest, EngineLaunchFollowsTheThreadSettings) {
     uint32_t di;
     bool diWanted;
     std::vector<std::string> start;
+    std::vector<std::string> stop;
   };
   const Row rows[] = {
-      {0, 0, true, {"timer"}},
-      {1, 1, true, {"thread 0", "thread 1"}},
-      {2, 1, false, {}},
+      {0, 0, true, {"timer"}, {"halt", "wait 6", "wait threads"}},
+      {1, 1, true, {"thread 0", "thread 1"}, {"halt", "wait threads"}},
+      {2, 1, false, {}, {"wait threads"}},
   };
   for (const Row& row : rows) {
     Reset();
@@ -259,14 +257,8 @@ TEST_F(StartStopTest, EngineLaunchFollowsTheThreadSettings) {
     EXPECT_EQ(DRV_StartMeas(), 1u);
     EXPECT_EQ(EngineLog(), row.start) << row.ad;
     EngineLog().clear();
-    ThreadAlive[kEngineAnalogInput] = row.ad == 1 ? 1 : 0;  // a thread that never ends
     DRV_StopMeas();
-    ThreadAlive[kEngineAnalogInput] = 0;
-    if (row.ad == 0) {
-      EXPECT_EQ(EngineLog(), (std::vector<std::string>{"kill 77", "wait 6"}));
-    } else {
-      EXPECT_TRUE(EngineLog().empty());
-    }
+    EXPECT_EQ(EngineLog(), row.stop) << row.ad;
   }
 }
 
