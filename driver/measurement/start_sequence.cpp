@@ -268,6 +268,18 @@ bool StartBoards(Refusal& r) {
   return true;
 }
 
+// A device that delivers host analog blocks: the engine would write the input ring while the
+// host's polling read writes it too, so polling does not mix with it.
+bool BlockDeviceBesidePolling() {
+  const uint32_t devices = ConfiguredDevices();
+  for (uint32_t d = 0; d < devices; ++d) {
+    if (DeviceSettingsArray[d].AIChannelsUsed > 0 && IsScanMode(AcquisitionModeOf(d)) &&
+        InstalledBoards[d].AcquisitionKind == 0)
+      return true;
+  }
+  return false;
+}
+
 // Step 31: the expansions the multi-speed modules use.
 void CountExpansions() {
   const uint32_t devices = ConfiguredDevices();
@@ -361,7 +373,8 @@ uint32_t StartSequence() {
     }
   }
   if (InputRingPolling.load() == 1 &&
-      (EngineBlockSize != 1 || ScanRowCount == 0 || host->SamplingRate / ScanRowCount > kMaxPollingRate))
+      (EngineBlockSize != 1 || ScanRowCount == 0 || host->SamplingRate / ScanRowCount > kMaxPollingRate ||
+       BlockDeviceBesidePolling()))
     return ReportError(45, kTitleVendorOfDevice0, 47), 0;
   CountExpansions();
   if (!StartExpansions(r) || !AllocatePrePostBuffers(r)) return ReportError(r.code, r.title, r.line), 0;

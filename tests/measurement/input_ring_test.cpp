@@ -129,6 +129,25 @@ TEST_F(InputRingTest, PercentageAboveFortyMillionWordsDividesTheSizeFirst) {
   EXPECT_EQ(MeasStatusRecord.FillPercentage, (kWords - 100) / (kWords / 100));
 }
 
+TEST_F(InputRingTest, PollingStatusCallsAppendOneValuePerUsedChannelOnlyWhileMeasuring) {
+  InternalDriverMode = kSimulationLastSetup;
+  Configure(2);
+  UseInputs(0, 0, 2);
+  UseInputs(1, 3, 1);
+  DeviceSettingsArray[0].AIChannelsUsed = 2;
+  DeviceSettingsArray[1].AIChannelsUsed = 1;
+  RewindInputRing();
+  InputRingPolling = 1;
+  EngineStatusWord = kStatusMeasuring;
+  DRV_GetInputBufStatus();
+  EXPECT_EQ(InputRing.WritePosition.load(), 6u);  // three values of two words
+  EngineStatusWord = kStatusMeasuring | kStatusOutputBufferFull;
+  DRV_GetInputBufStatus();
+  EXPECT_EQ(InputRing.WritePosition.load(), 6u);
+  InputRingPolling = 0;
+  EngineStatusWord = 0;
+}
+
 TEST_F(InputRingTest, WithoutHostRecordEveryCallFails) {
   HostRecord = nullptr;
   EXPECT_EQ(DRV_SetInputBufferSize(10), 0u);

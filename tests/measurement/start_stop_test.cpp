@@ -285,6 +285,19 @@ TEST_F(StartStopTest, PollingStartsOnlyWithBlockOneAndAtMostFiveHertzPerRow) {
   }
 }
 
+TEST_F(StartStopTest, PollingBesideABlockDeviceIsRefusedSoTheRingHasOneWriter) {
+  Configure(2);
+  S(0).ADChannelFromSlave = 1;
+  S(1).Mode = 1;  // polling
+  UseInputs(0, 0, 1);
+  UseInputs(1, 0, 1);
+  host()->SamplingRate = 2.0;
+  host()->BlockSizeParameters[1] = 1;
+  EXPECT_EQ(DRV_StartMeas(), 0u);
+  EXPECT_EQ(ui_.events.back().code, 45u);
+  EXPECT_EQ(ui_.events.back().line, 47u);
+}
+
 TEST_F(StartStopTest, OnlyExpansionChannelsStartTheAnalogInputEngine) {
   AnalogInputCollection.expansion_flag[4] = 1;
   AnalogInputCollection.board_time_base_id[4] = 500;
