@@ -120,6 +120,8 @@ struct OutputDirection {
   // Keeps the buffer addresses the driver allocated across the broker's copy.
   void (*saveAddresses)();
   void (*restoreAddresses)();
+  // The collection's per-device flag that tells the modules the driver's thread has ended.
+  void (*markEnded)(uint32_t d);
   // Calls the prepare (false) or execute (true) routine of the device's kind; `called` is false
   // when the kind selects none.
   uint32_t (*call)(uint32_t d, bool execute, bool& called);
@@ -182,6 +184,7 @@ const OutputDirection kAnalogOutput{
     BrokerTransmitAnalogOutput,
     [] { AnalogOutputAddresses.Save(AnalogOutputCollection); },
     [] { AnalogOutputAddresses.Restore(AnalogOutputCollection); },
+    [](uint32_t d) { AnalogOutputCollection.output_thread_ended[d] = 1; },
     CallAnalogOutput};
 const OutputDirection kDigitalOutput{
     DigitalOutputThreadAlive,
@@ -190,6 +193,7 @@ const OutputDirection kDigitalOutput{
     BrokerTransmitDigitalOutput,
     [] { DigitalOutputAddresses.Save(DigitalOutputCollection); },
     [] { DigitalOutputAddresses.Restore(DigitalOutputCollection); },
+    [](uint32_t d) { DigitalOutputCollection.output_thread_ended[d] = 1; },
     CallDigitalOutput};
 
 DWORD RunOutputThread(const OutputDirection& direction) {
@@ -217,6 +221,9 @@ DWORD RunOutputThread(const OutputDirection& direction) {
     }
     SleepEngineThread(settings.ThreadSleep);
   }
+  for (uint32_t d = 0; d < ServedDevices(); ++d)
+    if (DeviceSettingsArray[d].*direction.channels != 0) direction.markEnded(d);
+  direction.transmit(BrokerMode::Put);
   direction.alive = 0;
   return 0;
 }
