@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"
+#include "engine/acquisition_pass.h"
 #include "engine/engine_state.h"
 #include "engine/simulated_signals.h"
 #include "hostinfo/info_fill.h"
@@ -246,12 +246,7 @@ void Launch(std::atomic<uint32_t>& alive, LPTHREAD_START_ROUTINE procedure) {
 }  // namespace
 
 void ApplyEngineThreadSettings(uint32_t priority, uint32_t processor) {
-  static constexpr int kPriorities[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
-                                        THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
-                                        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                                        THREAD_PRIORITY_TIME_CRITICAL};
-  const int level = priority < std::size(kPriorities) ? kPriorities[priority] : THREAD_PRIORITY_NORMAL;
-  SetThreadPriority(GetCurrentThread(), level);
+  SetThreadPriority(GetCurrentThread(), ThreadPriorityOfSetting(priority));
   if (processor == 1 || processor == 2)
     SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(processor));
 }
