@@ -4,7 +4,6 @@
 #include "engine/direction_threads.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -13,28 +12,19 @@
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"
-#include "core/pending.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "hostinfo/info_fill.h"
-#include "output/engine_status_change.h"
-#include "output/pending_sim.h"
 
 namespace brelix {
 
-std::atomic<uint32_t> DigitalInputThreadAlive{0};
-std::atomic<uint32_t> AnalogOutputThreadAlive{0};
-std::atomic<uint32_t> DigitalOutputThreadAlive{0};
 std::atomic<uint32_t> DigitalInputOverruns[kSupportedDevices];
 
 namespace {
 
-constexpr double kSimulatedDiAmplitude = 2.0;
-constexpr float kSimulatedDiPhaseStep = 0.01f;
-constexpr double kFullTurn = 6.283185307179586;
-constexpr float kFullTurnF32 = 6.2831855f;
-
-// Simulated digital input: the last block's clock time and the sine phase of each device.
-double SimulatedDiLastBlock[kSupportedDevices];
-float SimulatedDiPhase[kSupportedDevices];
+std::atomic<uint32_t>& DigitalInputThreadAlive = ThreadAlive[kEngineDI];
+std::atomic<uint32_t>& AnalogOutputThreadAlive = ThreadAlive[kEngineAO];
+std::atomic<uint32_t>& DigitalOutputThreadAlive = ThreadAlive[kEngineDO];
 
 DeviceSettings& GlobalSettings() { return DeviceSettingsArray[0]; }
 
@@ -104,25 +94,18 @@ bool ServeHardwareDi(uint32_t d) {
   return true;
 }
 
+// A due block is one block length of the simulated sine; a completed block is handed over
+// without reading positions or counting overruns.
 void ServeSimulatedDi(uint32_t d) {
-  const DiHardwareCollection& c = DigitalInputCollection;
-  const double clock = SimulatedClockDI(d, 1);
-  const double period = c.block_size[d] * c.sample_distance_ms[d];
-  if (clock - SimulatedDiLastBlock[d] < period) return;
-  SimulatedDiLastBlock[d] = clock;
-  const uint32_t length = c.block_size[d];
-  for (uint32_t j = 0; j < length; ++j) {
-    float& phase = SimulatedDiPhase[d];
-    const bool complete = StoreDiValue(d, kSimulatedDiAmplitude * std::sin(phase));
-    phase += kSimulatedDiPhaseStep;
-    while (phase >= kFullTurn) phase -= kFullTurnF32;
-    if (complete) BrokerTransmitDigitalInput(BrokerMode::Put);
-  }
+  if (!SimulatedDIBlockDue(d)) return;
+  const uint32_t length = DigitalInputCollection.block_size[d];
+  for (uint32_t j = 0; j < length; ++j)
+    if (StoreDiValue(d, NextSimulatedDIValue(d))) BrokerTransmitDigitalInput(BrokerMode::Put);
 }
 
 // The failing device is marked and the collection handed over; digital input then stays unserved.
 void FailDigitalInput(uint32_t d) {
-  ChangeEngineStatus(kStatusMeasuring, kStatusInputOverrun);
+  MarkInputFailure();
   CountDiOverrun(d);
   BrokerTransmitDigitalInput(BrokerMode::Put);
 }
@@ -142,17 +125,24 @@ struct OutputDirection {
   uint32_t (*call)(uint32_t d, bool execute, bool& called);
 };
 
+// The buffers the measurement start allocated, with the lengths they were allocated for.
 template <class Collection>
 struct DriverAddresses {
   uint32_t mode1[2][kCollectionBoards];
   uint32_t mode2[kCollectionBoards];
+  uint32_t mode1Length[kCollectionBoards];
+  uint32_t mode2Length[kCollectionBoards];
   void Save(const Collection& c) {
     std::memcpy(mode1, c.mode1_buffer, sizeof mode1);
     std::memcpy(mode2, c.mode2_buffer, sizeof mode2);
+    std::memcpy(mode1Length, c.mode1_buffer_length, sizeof mode1Length);
+    std::memcpy(mode2Length, c.mode2_buffer_length, sizeof mode2Length);
   }
   void Restore(Collection& c) const {
     std::memcpy(c.mode1_buffer, mode1, sizeof mode1);
     std::memcpy(c.mode2_buffer, mode2, sizeof mode2);
+    std::memcpy(c.mode1_buffer_length, mode1Length, sizeof mode1Length);
+    std::memcpy(c.mode2_buffer_length, mode2Length, sizeof mode2Length);
   }
 };
 DriverAddresses<AoHardwareCollection> AnalogOutputAddresses;
@@ -217,7 +207,7 @@ DWORD RunOutputThread(const OutputDirection& direction) {
         bool called = false;
         const uint32_t prepared = direction.call(d, false, called);
         if (called) r = prepared;
-        if (called && RoutineFailed(r)) ChangeEngineStatus(kStatusMeasuring, kStatusInputOverrun);
+        if (called && RoutineFailed(r)) MarkInputFailure();
         direction.transmit(BrokerMode::Put);
         if (r != 0) continue;
         const uint32_t executed = direction.call(d, true, called);
@@ -295,11 +285,7 @@ DWORD WINAPI AnalogOutputThread(LPVOID) { return RunOutputThread(kAnalogOutput);
 DWORD WINAPI DigitalOutputThread(LPVOID) { return RunOutputThread(kDigitalOutput); }
 
 void ResetDirectionThreadState() {
-  for (uint32_t d = 0; d < kSupportedDevices; ++d) {
-    DigitalInputOverruns[d] = 0;
-    SimulatedDiLastBlock[d] = 0.0;
-    SimulatedDiPhase[d] = 0.0f;
-  }
+  for (std::atomic<uint32_t>& overruns : DigitalInputOverruns) overruns = 0;
 }
 
 void LaunchDirectionThreads(bool digitalInputWanted, bool analogOutputWanted,
