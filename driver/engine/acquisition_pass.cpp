@@ -9,7 +9,6 @@
 #include "engine/engine_state.h"
 #include "engine/multi_speed_ring.h"
 #include "engine/simulated_signals.h"
-#include "output/engine_status_change.h"
 #include "setup/device_settings.h"
 
 namespace brelix {
@@ -32,7 +31,7 @@ uint32_t CallBlockRoutine(AnalogInputRoutine routine, uint32_t device, uint32_t 
 }
 
 void FailDevice(uint32_t device) {
-  ChangeEngineStatus(kStatusMeasuring, kStatusInputOverrun);
+  MarkInputFailure();
   CountAIOverrun(device);
   BrokerTransmitAnalogInput(BrokerMode::Put);
 }

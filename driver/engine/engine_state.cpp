@@ -12,4 +12,11 @@ uint32_t HardwareBlockCount = 0;
 uint32_t SimulatedBlockCount = 0;
 uint32_t AIOverrunCount[kSupportedDevices] = {};
 
+void MarkInputFailure() {
+  uint32_t word = EngineStatusWord.load();
+  while (!EngineStatusWord.compare_exchange_weak(
+      word, (word & ~kStatusMeasuring) | kStatusInputOverrun)) {
+  }
+}
+
 }  // namespace brelix

@@ -24,4 +24,7 @@ extern uint32_t SimulatedBlockCount;
 // Overruns and board failures per device since the measurement start (hardware modes).
 extern uint32_t AIOverrunCount[kSupportedDevices];
 
+// Clears 0x10000 and sets 0x20000 in one atomic step.
+void MarkInputFailure();
+
 }  // namespace brelix
