@@ -51,6 +51,9 @@ TEST_F(TraceBinding, EnabledLibraryGetsOneLinePerTracedCall) {
       "30\tDRV_GetHardwareDescription",
       "30\tDRV_ShowError",
       "30\tDRV_KillDevice",
+      // The kill releases the output buffers through their entry points, which trace too.
+      "30\tDRV_SetAnalogOutputBufferMode",
+      "30\tDRV_SetDigitalOutputBufferMode",
       "#StopTraceOutput",
   };
   EXPECT_EQ(Log(), expected);
