@@ -1,5 +1,6 @@
-// The Kodra block routines on the real board library and the bench: the library's scan thread
-// reads the bench's board, Execute hands finished blocks into the device's sample block.
+// The block routines of Kodra (NV-104/NV-105) and Lumet (NV-102) on the real board libraries and
+// the bench: the library's scan thread reads the bench's board, Execute hands finished blocks into
+// the device's sample block.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,13 +26,24 @@ using namespace brelix;
 constexpr uint32_t kDevices = 2;
 constexpr DWORD kDroppedScans = 2;  // the library drops the first two scans of a start
 
-class KodraBench : public ::testing::Test {
+struct BenchFamily {
+  const char* name;
+  const FamilyUnderTest* library;
+  uint32_t library_index;
+  AnalogInputHooks hooks;
+};
+const BenchFamily kBenchFamilies[] = {
+    {"Kodra", &kKodraFamily, kLibraryKodra, kKodraAnalogInput},
+    {"Lumet", &kLumetFamily, kLibraryLumet, kLumetAnalogInput},
+};
+
+class ScanBench : public ::testing::TestWithParam<BenchFamily> {
  protected:
   void SetUp() override {
     NvBench_Reset();
     NvBench_EnableLog(0);
-    PlaceBoards(kKodraFamily, 2);
-    module_ = LoadLibraryA("Kodra_D.DLL");
+    PlaceBoards(*GetParam().library, 2);
+    module_ = LoadLibraryA(GetParam().library->file);
     ASSERT_NE(module_, nullptr);
     std::memset(DeviceSettingsArray[0].LibraryInUseFlags, 0,
                 sizeof(DeviceSettingsArray[0].LibraryInUseFlags));
@@ -45,8 +57,8 @@ class KodraBench : public ::testing::Test {
     std::memset(C.get(), 0, sizeof(AiHardwareCollection));
     std::memset(&ChannelDeviceMap, 0, sizeof(ChannelDeviceMap));
     for (uint32_t d = 0; d < kDevices; ++d) {
-      R[d].LibraryIndex = kLibraryKodra;
-      R[d].LibraryHandles[kLibraryKodra] = module_;
+      R[d].LibraryIndex = GetParam().library_index;
+      R[d].LibraryHandles[GetParam().library_index] = module_;
       for (uint32_t i = 0; i < kRangeRows; ++i) R[d].InputRanges[0][i].BoardCode = i;
       S[d].ID = d;
       S[d].ChannelMapRow = d;
@@ -56,7 +68,7 @@ class KodraBench : public ::testing::Test {
     }
     H->SamplingRate = 100000.0;
     ASSERT_EQ(BindLibraries_Norvak(R.get(), S.get(), &report_, 0), kErrorNone);
-    ASSERT_EQ(LibraryAvailableFlags[kLibraryKodra - 1], 1u);
+    ASSERT_EQ(LibraryAvailableFlags[GetParam().library_index - 1], 1u);
   }
   void TearDown() override {
     for (uint32_t d = 0; d < kDevices; ++d) Done(d);
@@ -76,15 +88,10 @@ class KodraBench : public ::testing::Test {
     blocks_[dev].assign(channels.size() * block_length * 2, 0);
     S[dev].SampleBlock = blocks_[dev].data();
   }
-  uint32_t Init(uint32_t dev) {
-    return Init_AnalogInput_Phase_I_Norvak_Kodra(R.get(), S.get(), &report_, H.get(), dev, C.get());
-  }
-  uint32_t Execute(uint32_t dev) {
-    return Execute_AnalogInput_Norvak_Kodra(R.get(), S.get(), &report_, H.get(), dev, C.get());
-  }
-  uint32_t Done(uint32_t dev) {
-    return Done_AnalogInput_Norvak_Kodra(R.get(), S.get(), &report_, dev, C.get());
-  }
+  const AnalogInputHooks& Hooks() const { return GetParam().hooks; }
+  uint32_t Init(uint32_t dev) { return Hooks().init_phase_i(R.get(), S.get(), &report_, H.get(), dev, C.get()); }
+  uint32_t Execute(uint32_t dev) { return Hooks().execute(R.get(), S.get(), &report_, H.get(), dev, C.get()); }
+  uint32_t Done(uint32_t dev) { return Hooks().done(R.get(), S.get(), &report_, dev, C.get()); }
 
   // Paces the board until Execute delivers a block; the result of the last Execute.
   uint32_t NextBlock(uint32_t dev) {
@@ -128,7 +135,7 @@ class KodraBench : public ::testing::Test {
   std::vector<uint16_t> blocks_[kDevices];
 };
 
-TEST_F(KodraBench, BothCardsDeliverTheBenchSignalInScanOrderWithNoSampleLost) {
+TEST_P(ScanBench, BothCardsDeliverTheBenchSignalInScanOrderWithNoSampleLost) {
   Use(0, {1, 4, 9}, 200);
   Use(1, {0, 17, 31}, 150);
   ASSERT_EQ(Init(0), kErrorNone);
@@ -143,12 +150,12 @@ TEST_F(KodraBench, BothCardsDeliverTheBenchSignalInScanOrderWithNoSampleLost) {
   }
 }
 
-TEST_F(KodraBench, DoneEndsTheScanThreadEvenAfterASingleValueRequest) {
+TEST_P(ScanBench, DoneEndsTheScanThreadEvenAfterASingleValueRequest) {
   Use(0, {2, 3}, 64);
   ASSERT_EQ(Init(0), kErrorNone);
   const DWORD thread = ScanThread(0, 8);
   ASSERT_NE(thread, 0u);
-  ASSERT_EQ(DonePolling_AnalogInput_Norvak_Kodra(R.get(), S.get(), &report_, 0, C.get()), kErrorNone);
+  ASSERT_EQ(Hooks().done_polling(R.get(), S.get(), &report_, 0, C.get()), kErrorNone);
   ASSERT_EQ(Done(0), kErrorNone);
   EXPECT_TRUE(WaitFor([&] { return ThreadGone(thread); }));
   EXPECT_EQ(S[0].WorkBuffer, nullptr);
@@ -159,7 +166,7 @@ TEST_F(KodraBench, DoneEndsTheScanThreadEvenAfterASingleValueRequest) {
   ExpectPattern(0, S[0].SampleBlock[0] & 0x7F);
 }
 
-TEST_F(KodraBench, AReaderThatFallsBehindGetsTheOverrun) {
+TEST_P(ScanBench, AReaderThatFallsBehindGetsTheOverrun) {
   Use(0, {0, 1, 2}, 100);
   ASSERT_EQ(Init(0), kErrorNone);
   const DWORD thread = ScanThread(0, 6);
@@ -175,15 +182,18 @@ TEST_F(KodraBench, AReaderThatFallsBehindGetsTheOverrun) {
   EXPECT_EQ(Done(0), kErrorNone);
 }
 
-TEST_F(KodraBench, SingleValueReadsTheBench) {
+TEST_P(ScanBench, SingleValueReadsTheBench) {
   S[0].DriverInitialised = 0;
-  ASSERT_EQ(InitPolling_AnalogInput_Norvak_Kodra(R.get(), S.get(), &report_, H.get(), 0, C.get()),
+  ASSERT_EQ(Hooks().init_polling(R.get(), S.get(), &report_, H.get(), 0, C.get()),
             kErrorNone);
   double value = -99.0;
-  ASSERT_EQ(ReadSingle_AnalogInput_Norvak_Kodra(R.get(), S.get(), 3, &value, &report_, H.get(), 0, C.get()),
+  ASSERT_EQ(Hooks().read_single(R.get(), S.get(), 3, &value, &report_, H.get(), 0, C.get()),
             kErrorNone);
   EXPECT_NE(value, -99.0);
-  EXPECT_EQ(DonePolling_AnalogInput_Norvak_Kodra(R.get(), S.get(), &report_, 0, C.get()), kErrorNone);
+  EXPECT_EQ(Hooks().done_polling(R.get(), S.get(), &report_, 0, C.get()), kErrorNone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, ScanBench, ::testing::ValuesIn(kBenchFamilies),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
