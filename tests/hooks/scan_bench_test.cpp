@@ -182,6 +182,19 @@ TEST_P(ScanBench, AReaderThatFallsBehindGetsTheOverrun) {
   EXPECT_EQ(Done(0), kErrorNone);
 }
 
+TEST_P(ScanBench, ABoardFifoOverflowGivesTheOverrun) {
+  Use(0, {0, 1}, 32);
+  ASSERT_EQ(Init(0), kErrorNone);
+  const DWORD thread = ScanThread(0, 4);
+  ASSERT_NE(thread, 0u);
+  ASSERT_EQ(NextBlock(0), kErrorNone);
+  NvBench_KodraSetFault(0, NVB_KODRA_FIFO_OVERFLOW_AT_SAMPLE, 10);
+  NvBench_KodraPacerTicks(0, 64);
+  ASSERT_TRUE(WaitFor([&] { return ThreadGone(thread); }));
+  EXPECT_EQ(Execute(0), kRateTooHigh);
+  EXPECT_EQ(Done(0), kErrorNone);
+}
+
 TEST_P(ScanBench, SingleValueReadsTheBench) {
   S[0].DriverInitialised = 0;
   ASSERT_EQ(Hooks().init_polling(R.get(), S.get(), &report_, H.get(), 0, C.get()),
