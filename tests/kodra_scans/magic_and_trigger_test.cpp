@@ -103,6 +103,12 @@ TEST_F(ScanListTest, MagicScanEndsByStopOverflowAndAHeldThread) {
   ASSERT_TRUE(WaitScanEnd());
   EXPECT_EQ(ScanStatus(), 8);
   EXPECT_EQ(lib.StopMagicScan(), 0);
+}
+
+TEST_F(ScanListTest, MagicScanThreadThatNeverReports) {
+  Open(1);
+  ASSERT_EQ(lib.ClearScan(), 0);
+  ASSERT_EQ(lib.AddToScan(1, 0, 1, 0, 0, 0), 0);
   // A thread that never reports: 23, and a stop that cannot end it: 18.
   NvBench_HoldThreadStarts(1);
   EXPECT_EQ(lib.StartScan(kDivisor, 10, 0), 23);
