@@ -253,6 +253,14 @@ TEST(FunWithoutBoards, FunBAndFunAWantTheirBoards) {
   WORD enable[32] = {}, codes[32] = {}, buffer[4];
   EXPECT_EQ(lib.FunA_Start(1, enable, codes, buffer, 4, 1, enable, codes, buffer, 4, 0), 22);
   EXPECT_EQ(lib.DelayUs(0x1FFF), 14);
+  // Without a selected board nothing touches a port.
+  NvBench_ClearLog();
+  EXPECT_EQ(lib.DelayUs(10), 19);
+  EXPECT_EQ(lib.AddToScan(1, 0, 1, 0, 0, 0), 19);
+  EXPECT_EQ(lib.ClearScan(), 19);
+  EXPECT_EQ(lib.StartScan(80, 10, 0), 19);
+  EXPECT_EQ(lib.StartScanPreTrg(80, 10, 0), 19);
+  EXPECT_EQ(NvBench_LogSize(), 0u);
 }
 
 }  // namespace
