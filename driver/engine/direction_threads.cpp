@@ -4,37 +4,27 @@
 #include "engine/direction_threads.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"
-#include "core/pending.h"
+#include "engine/acquisition_pass.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "hostinfo/info_fill.h"
-#include "output/engine_status_change.h"
-#include "output/pending_sim.h"
 
 namespace brelix {
 
-std::atomic<uint32_t> DigitalInputThreadAlive{0};
-std::atomic<uint32_t> AnalogOutputThreadAlive{0};
-std::atomic<uint32_t> DigitalOutputThreadAlive{0};
 std::atomic<uint32_t> DigitalInputOverruns[kSupportedDevices];
 
 namespace {
 
-constexpr double kSimulatedDiAmplitude = 2.0;
-constexpr float kSimulatedDiPhaseStep = 0.01f;
-constexpr double kFullTurn = 6.283185307179586;
-constexpr float kFullTurnF32 = 6.2831855f;
-
-// Simulated digital input: the last block's clock time and the sine phase of each device.
-double SimulatedDiLastBlock[kSupportedDevices];
-float SimulatedDiPhase[kSupportedDevices];
+std::atomic<uint32_t>& DigitalInputThreadAlive = ThreadAlive[kEngineDI];
+std::atomic<uint32_t>& AnalogOutputThreadAlive = ThreadAlive[kEngineAO];
+std::atomic<uint32_t>& DigitalOutputThreadAlive = ThreadAlive[kEngineDO];
 
 DeviceSettings& GlobalSettings() { return DeviceSettingsArray[0]; }
 
@@ -104,25 +94,18 @@ bool ServeHardwareDi(uint32_t d) {
   return true;
 }
 
+// A due block is one block length of the simulated sine; a completed block is handed over
+// without reading positions or counting overruns.
 void ServeSimulatedDi(uint32_t d) {
-  const DiHardwareCollection& c = DigitalInputCollection;
-  const double clock = SimulatedClockDI(d, 1);
-  const double period = c.block_size[d] * c.sample_distance_ms[d];
-  if (clock - SimulatedDiLastBlock[d] < period) return;
-  SimulatedDiLastBlock[d] = clock;
-  const uint32_t length = c.block_size[d];
-  for (uint32_t j = 0; j < length; ++j) {
-    float& phase = SimulatedDiPhase[d];
-    const bool complete = StoreDiValue(d, kSimulatedDiAmplitude * std::sin(phase));
-    phase += kSimulatedDiPhaseStep;
-    while (phase >= kFullTurn) phase -= kFullTurnF32;
-    if (complete) BrokerTransmitDigitalInput(BrokerMode::Put);
-  }
+  if (!SimulatedDIBlockDue(d)) return;
+  const uint32_t length = DigitalInputCollection.block_size[d];
+  for (uint32_t j = 0; j < length; ++j)
+    if (StoreDiValue(d, NextSimulatedDIValue(d))) BrokerTransmitDigitalInput(BrokerMode::Put);
 }
 
 // The failing device is marked and the collection handed over; digital input then stays unserved.
 void FailDigitalInput(uint32_t d) {
-  ChangeEngineStatus(kStatusMeasuring, kStatusInputOverrun);
+  MarkInputFailure();
   CountDiOverrun(d);
   BrokerTransmitDigitalInput(BrokerMode::Put);
 }
@@ -137,22 +120,31 @@ struct OutputDirection {
   // Keeps the buffer addresses the driver allocated across the broker's copy.
   void (*saveAddresses)();
   void (*restoreAddresses)();
+  // The collection's per-device flag that tells the modules the driver's thread has ended.
+  void (*markEnded)(uint32_t d);
   // Calls the prepare (false) or execute (true) routine of the device's kind; `called` is false
   // when the kind selects none.
   uint32_t (*call)(uint32_t d, bool execute, bool& called);
 };
 
+// The buffers the measurement start allocated, with the lengths they were allocated for.
 template <class Collection>
 struct DriverAddresses {
   uint32_t mode1[2][kCollectionBoards];
   uint32_t mode2[kCollectionBoards];
+  uint32_t mode1Length[kCollectionBoards];
+  uint32_t mode2Length[kCollectionBoards];
   void Save(const Collection& c) {
     std::memcpy(mode1, c.mode1_buffer, sizeof mode1);
     std::memcpy(mode2, c.mode2_buffer, sizeof mode2);
+    std::memcpy(mode1Length, c.mode1_buffer_length, sizeof mode1Length);
+    std::memcpy(mode2Length, c.mode2_buffer_length, sizeof mode2Length);
   }
   void Restore(Collection& c) const {
     std::memcpy(c.mode1_buffer, mode1, sizeof mode1);
     std::memcpy(c.mode2_buffer, mode2, sizeof mode2);
+    std::memcpy(c.mode1_buffer_length, mode1Length, sizeof mode1Length);
+    std::memcpy(c.mode2_buffer_length, mode2Length, sizeof mode2Length);
   }
 };
 DriverAddresses<AoHardwareCollection> AnalogOutputAddresses;
@@ -192,6 +184,7 @@ const OutputDirection kAnalogOutput{
     BrokerTransmitAnalogOutput,
     [] { AnalogOutputAddresses.Save(AnalogOutputCollection); },
     [] { AnalogOutputAddresses.Restore(AnalogOutputCollection); },
+    [](uint32_t d) { AnalogOutputCollection.output_thread_ended[d] = 1; },
     CallAnalogOutput};
 const OutputDirection kDigitalOutput{
     DigitalOutputThreadAlive,
@@ -200,6 +193,7 @@ const OutputDirection kDigitalOutput{
     BrokerTransmitDigitalOutput,
     [] { DigitalOutputAddresses.Save(DigitalOutputCollection); },
     [] { DigitalOutputAddresses.Restore(DigitalOutputCollection); },
+    [](uint32_t d) { DigitalOutputCollection.output_thread_ended[d] = 1; },
     CallDigitalOutput};
 
 DWORD RunOutputThread(const OutputDirection& direction) {
@@ -217,7 +211,7 @@ DWORD RunOutputThread(const OutputDirection& direction) {
         bool called = false;
         const uint32_t prepared = direction.call(d, false, called);
         if (called) r = prepared;
-        if (called && RoutineFailed(r)) ChangeEngineStatus(kStatusMeasuring, kStatusInputOverrun);
+        if (called && RoutineFailed(r)) MarkInputFailure();
         direction.transmit(BrokerMode::Put);
         if (r != 0) continue;
         const uint32_t executed = direction.call(d, true, called);
@@ -227,6 +221,9 @@ DWORD RunOutputThread(const OutputDirection& direction) {
     }
     SleepEngineThread(settings.ThreadSleep);
   }
+  for (uint32_t d = 0; d < ServedDevices(); ++d)
+    if (DeviceSettingsArray[d].*direction.channels != 0) direction.markEnded(d);
+  direction.transmit(BrokerMode::Put);
   direction.alive = 0;
   return 0;
 }
@@ -249,12 +246,7 @@ void Launch(std::atomic<uint32_t>& alive, LPTHREAD_START_ROUTINE procedure) {
 }  // namespace
 
 void ApplyEngineThreadSettings(uint32_t priority, uint32_t processor) {
-  static constexpr int kPriorities[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
-                                        THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
-                                        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                                        THREAD_PRIORITY_TIME_CRITICAL};
-  const int level = priority < std::size(kPriorities) ? kPriorities[priority] : THREAD_PRIORITY_NORMAL;
-  SetThreadPriority(GetCurrentThread(), level);
+  SetThreadPriority(GetCurrentThread(), ThreadPriorityOfSetting(priority));
   if (processor == 1 || processor == 2)
     SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(processor));
 }
@@ -295,11 +287,7 @@ DWORD WINAPI AnalogOutputThread(LPVOID) { return RunOutputThread(kAnalogOutput);
 DWORD WINAPI DigitalOutputThread(LPVOID) { return RunOutputThread(kDigitalOutput); }
 
 void ResetDirectionThreadState() {
-  for (uint32_t d = 0; d < kSupportedDevices; ++d) {
-    DigitalInputOverruns[d] = 0;
-    SimulatedDiLastBlock[d] = 0.0;
-    SimulatedDiPhase[d] = 0.0f;
-  }
+  for (std::atomic<uint32_t>& overruns : DigitalInputOverruns) overruns = 0;
 }
 
 void LaunchDirectionThreads(bool digitalInputWanted, bool analogOutputWanted,

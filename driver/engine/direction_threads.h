@@ -10,10 +10,8 @@
 
 namespace brelix {
 
-// 1 while the direction's thread runs (set by its launch, cleared by the thread at its end).
-extern std::atomic<uint32_t> DigitalInputThreadAlive;
-extern std::atomic<uint32_t> AnalogOutputThreadAlive;
-extern std::atomic<uint32_t> DigitalOutputThreadAlive;
+// The threads' flags in ThreadAlive (engine/engine_state.h) are 1 from their launch on and are
+// cleared by each thread at its end.
 
 // Digital-input overruns per device since the measurement start.
 extern std::atomic<uint32_t> DigitalInputOverruns[kSupportedDevices];
@@ -25,8 +23,7 @@ DWORD WINAPI DigitalInputThread(LPVOID unused);
 DWORD WINAPI AnalogOutputThread(LPVOID unused);
 DWORD WINAPI DigitalOutputThread(LPVOID unused);
 
-// Measurement start, before the threads are launched: overrun counts, simulated digital-input
-// clock times and phases start over.
+// Measurement start, before the threads are launched: the digital-input overrun counts start over.
 void ResetDirectionThreadState();
 
 // Launches the thread of each wanted direction whose "MMI Thread" setting is 1. Its alive flag is

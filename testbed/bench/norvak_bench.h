@@ -97,6 +97,9 @@ enum NvBenchKodraFault {
   NVB_KODRA_CONVERSIONS_STOP_AFTER   /* value: k more conversions finish, then none */
 };
 void NvBench_KodraSetFault(int board, int fault, DWORD value);
+/* Boards of the Lumet family (NV-102): the same model under device 0x5672 (deviceId 0), numbered
+   with the Kodra boards, so every NvBench_Kodra* call above serves them too. */
+int NvBench_AddLumetBoard(const NvBenchKodraConfig* config);
 
 /* Device interfaces and the kernel device */
 enum NvBenchInterfaceStep {

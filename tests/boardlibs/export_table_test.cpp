@@ -18,7 +18,7 @@ struct ExportRow {
 };
 
 // Kodra: the driver-open, selection, conversion, D/A, digital, counter, memory, version, test and
-// raw port entry points. The scan entry points join this row when they are built.
+// raw port entry points, and the scans and acquisitions. Lumet: the same without FunC.
 const std::vector<ExportRow>& Rows() {
   static const std::vector<ExportRow> rows = {
       {"Kodra_D.DLL",
@@ -29,10 +29,35 @@ const std::vector<ExportRow>& Rows() {
         "Kodra_Da", "Kodra_AdPolling", "Kodra_AdsPolling", "Kodra_AdsPacer", "Kodra_SetChannelConfig",
         "Kodra_SetCounter", "Kodra_ReadCounter", "Kodra_SetCounterA", "Kodra_ReadCounterA", "Kodra_MemoryStatus",
         "Kodra_AllocateMemory", "Kodra_FreeMemory", "Kodra_FloatSub2", "Kodra_ShortSub2", "Kodra_OutputWord",
-        "Kodra_OutputByte", "Kodra_InputWord", "Kodra_InputByte"},
+        "Kodra_OutputByte", "Kodra_InputWord", "Kodra_InputByte", "Kodra_Card0_StartScan", "Kodra_Card0_ReadStatus",
+        "Kodra_Card0_Stop", "Kodra_Card1_StartScan", "Kodra_Card1_ReadStatus", "Kodra_Card1_Stop", "Kodra_ClearScan",
+        "Kodra_AddToScan", "Kodra_SaveScan", "Kodra_StartScan", "Kodra_WaitMagicScanFinish", "Kodra_ReadScanStatus",
+        "Kodra_StopMagicScan", "Kodra_DelayUs", "Kodra_M_FUN_1", "Kodra_M_FUN_2", "Kodra_M_FUN_3", "Kodra_M_FUN_4",
+        "Kodra_FunA_Start", "Kodra_FunA_ReadStatus", "Kodra_FunA_Stop", "Kodra_FunA_Get", "Kodra_FunB_Start",
+        "Kodra_FunB_ReadStatus", "Kodra_FunB_Stop", "Kodra_FunB_Get", "Kodra_FunC_Start", "Kodra_FunC_ReadStatus",
+        "Kodra_FunC_Stop", "Kodra_FunC_Get", "Kodra_StartScanPostTrg", "Kodra_StartScanPreTrg",
+        "Kodra_StartScanMiddleTrg", "Kodra_StartScanPreTrgVerC", "Kodra_StartScanMiddleTrgVerC"},
        {"OpenDeviceInterface", "Kodra_OpenDeviceInterface", "ScanPciBoards", "WriteBoardCommand",
         "WritePciConfigAddress", "Kodra_Get_DLL_Version", "Kodra_FLOAT_SUB_2", "Kodra_SHORT_SUB_2",
         "Kodra_FloatSub", "Kodra_ShortSub", "FloatSub2", "ShortSub2", "DllMain", "NorvakBench_GetHardwareSeam"}},
+      {"Lumet_D.DLL",
+       "Lumet.dll",
+       "Lumet_",
+       {"Lumet_GetDllVersion", "Lumet_GetDriverVersion", "Lumet_DriverInit", "Lumet_DriverClose",
+        "Lumet_GetConfigAddressSpace", "Lumet_ActiveBoard", "Lumet_WhichBoardActive", "Lumet_Di", "Lumet_Do",
+        "Lumet_Da", "Lumet_AdPolling", "Lumet_AdsPolling", "Lumet_AdsPacer", "Lumet_SetChannelConfig",
+        "Lumet_SetCounter", "Lumet_ReadCounter", "Lumet_SetCounterA", "Lumet_ReadCounterA", "Lumet_MemoryStatus",
+        "Lumet_AllocateMemory", "Lumet_FreeMemory", "Lumet_FloatSub2", "Lumet_ShortSub2", "Lumet_OutputWord",
+        "Lumet_OutputByte", "Lumet_InputWord", "Lumet_InputByte", "Lumet_Card0_StartScan", "Lumet_Card0_ReadStatus",
+        "Lumet_Card0_Stop", "Lumet_Card1_StartScan", "Lumet_Card1_ReadStatus", "Lumet_Card1_Stop", "Lumet_ClearScan",
+        "Lumet_AddToScan", "Lumet_SaveScan", "Lumet_StartScan", "Lumet_WaitMagicScanFinish", "Lumet_ReadScanStatus",
+        "Lumet_StopMagicScan", "Lumet_DelayUs", "Lumet_M_FUN_1", "Lumet_M_FUN_2", "Lumet_M_FUN_3", "Lumet_M_FUN_4",
+        "Lumet_FunA_Start", "Lumet_FunA_ReadStatus", "Lumet_FunA_Stop", "Lumet_FunA_Get", "Lumet_FunB_Start",
+        "Lumet_FunB_ReadStatus", "Lumet_FunB_Stop", "Lumet_FunB_Get", "Lumet_StartScanPostTrg",
+        "Lumet_StartScanPreTrg", "Lumet_StartScanMiddleTrg", "Lumet_StartScanPreTrgVerC",
+        "Lumet_StartScanMiddleTrgVerC"},
+       {"Lumet_FunC_Start", "Lumet_FunC_ReadStatus", "Lumet_FunC_Stop", "Lumet_FunC_Get", "Kodra_Di",
+        "Kodra_AdsPacer", "OpenDeviceInterface", "DllMain", "NorvakBench_GetHardwareSeam"}},
   };
   return rows;
 }

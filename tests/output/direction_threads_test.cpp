@@ -12,6 +12,8 @@
 #include "broker_fixture.h"
 #include "core/pending.h"
 #include "engine/direction_threads.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "output_fixture.h"
 
 namespace output_test {
@@ -20,6 +22,10 @@ namespace {
 using namespace brelix;
 using broker_test::BrokerCalls;
 using pivlib_test::EntryPoint;
+
+std::atomic<uint32_t>& DigitalInputThreadAlive = ThreadAlive[kEngineDI];
+std::atomic<uint32_t>& AnalogOutputThreadAlive = ThreadAlive[kEngineAO];
+std::atomic<uint32_t>& DigitalOutputThreadAlive = ThreadAlive[kEngineDO];
 
 constexpr uint32_t kGet = 1;
 constexpr uint32_t kPut = 0;
@@ -78,6 +84,7 @@ class DirectionThreadTest : public OutputTest {
     std::memset(&AnalogOutputCollection, 0, sizeof AnalogOutputCollection);
     std::memset(&DigitalOutputCollection, 0, sizeof DigitalOutputCollection);
     ResetDirectionThreadState();
+    ResetSimulatedSignals();
     EngineStatusWord = kStatusMeasuring;
     MeasurementRunning = 1;
   }
@@ -206,6 +213,7 @@ class OutputThreadTest : public DirectionThreadTest {
     ASSERT_TRUE(broker_test::WriteBroker(pivlib_test::Item::AnalogOutput, published, &count));
     // The buffer the measurement start allocated for device 0.
     AnalogOutputCollection.mode1_buffer[0][0] = 0x12340000u;
+    AnalogOutputCollection.mode1_buffer_length[0] = 64;
     Threads().AO.MMIThread = 1;
   }
 };
@@ -220,12 +228,16 @@ TEST_F(OutputThreadTest, EachLoopGetsOnceAndCallsTheRoutinesOfTheKind) {
   EXPECT_EQ(SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed1].load(), loops);
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_AnalogOutput_MultiSpeed2].load(), loops);
   EXPECT_EQ(SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed2].load(), loops);
-  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 6 * loops) << "two puts per device";
+  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 6 * loops + 1)
+      << "two puts per device, and one at the end";
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_DigitalOutput_MultiSpeed1].load(), 0u);
   static AoHardwareCollection brokers;
   ASSERT_TRUE(broker_test::ReadBroker(pivlib_test::Item::AnalogOutput, &brokers));
   EXPECT_EQ(brokers.mode1_buffer[0][0], 0x12340000u) << "the driver's buffer address is kept";
+  EXPECT_EQ(brokers.mode1_buffer_length[0], 64u) << "with the length it was allocated for";
   EXPECT_EQ(brokers.buffer_mode[2], 7u);
+  for (uint32_t d = 0; d < 3; ++d) EXPECT_EQ(brokers.output_thread_ended[d], 1u) << d;
+  EXPECT_EQ(brokers.output_thread_ended[3], 0u);
 }
 
 TEST_F(OutputThreadTest, AFailingPrepareOnlyMarksTheStatus) {
@@ -246,7 +258,7 @@ TEST_F(OutputThreadTest, SimulationOnlyGetsTheCollection) {
   ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionAO, kGet) >= 3; }));
   StopAndWait();
   for (auto& count : SlotCount) EXPECT_EQ(count.load(), 0u);
-  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 0u);
+  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 1u) << "only the end is handed over";
 }
 
 TEST_F(OutputThreadTest, OnlyWantedDirectionsWithTheirSettingRun) {

@@ -5,6 +5,8 @@
 #include "broker/meas_status.h"
 #include "core/exports.h"
 #include "core/pending.h"
+#include "engine/engine_launcher.h"
+#include "engine/engine_state.h"
 #include "output/output_buffers.h"
 #include "output_fixture.h"
 
@@ -20,6 +22,8 @@ class OutputBufferTest : public OutputTest {
     EngineStatusWord = 0;
   }
   void TearDown() override {
+    if (MeasurementRunning.load() != 0) HaltAnalogInputEngine(4000);
+    MeasurementRunning = 0;
     DRV_SetAnalogOutputBufferMode(0, 0, 0);
     DRV_SetDigitalOutputBufferMode(0, 0, 0);
     OutputTest::TearDown();
@@ -141,6 +145,36 @@ TEST_F(OutputBufferTest, EveryAdvancedFrameIsWrittenInOrder) {
   }
   EXPECT_EQ(AnalogWrites(), expected);
   EXPECT_EQ(AnalogOutputBuffer.pending.load(), 0u);
+}
+
+// The same with the acquisition passes on the engine's thread while the host fills the buffer on
+// its own, as in a measurement: nothing is lost or reordered between the two threads.
+TEST_F(OutputBufferTest, EngineThreadOutputsEveryFrameTheHostAdvances) {
+  TwoAnalogDevices();
+  Host().AoBlockSize = 4;
+  Host().AoUsedMask = (1u << 3) | (1u << 5);
+  DRV_SetAnalogOutputBufferMode(0, 8, 0);
+  Settings(0).ThreadSettings.AD.MMIThread = 1;
+  Settings(0).ThreadSettings.AD.ThreadSleep = 1;
+  MeasurementRunning = 1;
+  ASSERT_EQ(LaunchAnalogInputEngine(), 1u);
+  std::vector<SlotCall> expected;
+  uint16_t next = 1;
+  const DWORD start = GetTickCount();
+  for (int block = 0; block < 25 && GetTickCount() - start < 20000; ++block) {
+    while (DRV_GetAnalogOutputStatus() != 1 && GetTickCount() - start < 20000) Sleep(1);
+    std::vector<uint16_t> values;
+    for (int frame = 0; frame < 2; ++frame, ++next) {
+      values.push_back(next);
+      values.push_back(uint16_t(next + 500));
+      expected.push_back({RoutineSlot::Execute_AnalogOutput, 1, 1, 0, next});
+      expected.push_back({RoutineSlot::Execute_AnalogOutput, 1, 3, 0, uint16_t(next + 500)});
+    }
+    WriteAnalogBlock(values);
+  }
+  while (AnalogOutputBuffer.pending.load() != 0 && GetTickCount() - start < 20000) Sleep(1);
+  EXPECT_EQ(HaltAnalogInputEngine(4000), 1u);
+  EXPECT_EQ(AnalogWrites(), expected);
 }
 
 TEST_F(OutputBufferTest, AnIncompleteFrameWaits) {

@@ -25,10 +25,6 @@ namespace brelix {
   BRELIX_PENDING_NO_BOARD(ExecutePolling_AnalogInput_Norvak_##F, AnalogInputValue)   \
   BRELIX_PENDING_NOTHING_TO_DO(Done_AnalogInput_Norvak_##F, AnalogInputDone)         \
   BRELIX_PENDING_NOTHING_TO_DO(DonePolling_AnalogInput_Norvak_##F, AnalogInputDone)
-BRELIX_PENDING_ANALOG_INPUT(Gosta)
-BRELIX_PENDING_ANALOG_INPUT(Lumet)
-BRELIX_PENDING_ANALOG_INPUT(Morsk)
-BRELIX_PENDING_ANALOG_INPUT(Kodra)
 BRELIX_PENDING_ANALOG_INPUT(Trivel)
 
 // Analog output.

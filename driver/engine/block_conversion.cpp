@@ -1,0 +1,156 @@
+#include "engine/block_conversion.h"
+
+#include "core/driver_state.h"
+#include "engine/channel_use.h"
+#include "engine/engine_needs.h"
+#include "hostinfo/host_device_info.h"
+#include "setup/device_settings.h"
+
+namespace brelix {
+
+uint32_t SlaveReadRequest = 1;
+uint32_t MasterValueCounter = 0;
+uint32_t AppendedValueCounter = 0;
+
+namespace {
+
+void AppendToInputRing(float value) { PushInputValue(&value); }
+
+InputValueSink CurrentSink = AppendToInputRing;
+
+void Append(float value) { CurrentSink(value); }
+
+struct RowScale {
+  double Low;
+  double Scale;
+};
+
+RowScale RowParameters(uint32_t row) {
+  const uint32_t device = ScanTable[row].Device;
+  const uint32_t channel = DeviceLocalAIChannel(device, row);
+  HostDeviceInfo* host = HostRecord.load();
+  const uint32_t gain_row =
+      host != nullptr && channel < kHostAiChannels ? host->ChannelGains[channel].RangeIndex : 0;
+  const RangeTableEntry entry = CheckedInputRange(device, DeviceSettingsArray[device].ADRange, gain_row);
+  double low = entry.Low;
+  double high = entry.High;
+  BoardDescription& board = InstalledBoards[device];
+  if (board.Routines.Extra20 != nullptr) {
+    board.Routines.Extra20(InstalledBoards, DeviceSettingsArray, channel, &low, &high, host, device);
+  }
+  const double codes = board.AdcCodes;
+  return {low, codes != 0.0 ? (high - low) / codes : 0.0};
+}
+
+// Raw values the device's block holds, never more than its buffer's b x c codes.
+uint32_t RawValueCount(const DeviceSettings& settings) {
+  if (settings.RawBlock == nullptr || settings.RawSampleCount <= 0) return 0;
+  const uint32_t capacity = settings.DeviceBlockSize * settings.AIChannelsUsed;
+  const uint32_t count = static_cast<uint32_t>(settings.RawSampleCount);
+  return count < capacity ? count : capacity;
+}
+
+float SlaveValues[kScanTableRows] = {};
+
+void ReadSlaveDevices(uint32_t master_rows) {
+  uint32_t offset = 0;
+  uint32_t v = master_rows;
+  const uint32_t devices = DeviceSettingsArray[0].NumInstalledBoards;
+  for (uint32_t d = 1; d < devices && d < kSupportedDevices; ++d) {
+    const uint32_t used = DeviceSettingsArray[d].AIChannelsUsed;
+    for (uint32_t i = 0; i < used && SlaveReadRequest != 0; ++i) {
+      const uint32_t local = DeviceLocalAIChannel(d, i);
+      double volts = 0.0;
+      DRV_ReadAnalogInputPolling(local + offset, local, &volts, d);
+      if (v < kScanTableRows) SlaveValues[v++] = static_cast<float>(volts);
+    }
+    offset += ChannelDeviceMap.AnalogInput[d].ChannelCount;
+  }
+  SlaveReadRequest = 0;
+}
+
+}  // namespace
+
+void SetInputValueSink(InputValueSink sink) {
+  CurrentSink = sink != nullptr ? sink : AppendToInputRing;
+}
+
+RangeTableEntry CheckedInputRange(uint32_t device, uint32_t set, uint32_t row) {
+  if (device >= kBoardCount || set >= kInputRangeSets || row >= kRangeRows) return RangeTableEntry{};
+  return InstalledBoards[device].InputRanges[set][row];
+}
+
+double ConvertRawCode(uint16_t raw, double low, double high, uint32_t codes) {
+  return codes != 0 ? (raw - 0.0) * (high - low) / codes + low : low;
+}
+
+void ConvertHardwareBlock() {
+  const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
+  if (rows == 0) return;
+  const uint32_t pacer = DrivingDevice;
+  const DeviceSettings& settings = DeviceSettingsArray[pacer];
+  // Only the pacing device's rows are converted; they come first.
+  uint32_t master_rows = 0;
+  while (master_rows < rows && ScanTable[master_rows].Device == pacer) ++master_rows;
+  if (master_rows == 0) return;
+  RowScale scale[kScanTableRows];
+  for (uint32_t r = 0; r < master_rows; ++r) scale[r] = RowParameters(r);
+  const uint32_t count = RawValueCount(settings);
+  auto convert = [&](uint32_t i, uint32_t r) {
+    return static_cast<float>((settings.RawBlock[i] - 0.0) * scale[r].Scale + scale[r].Low);
+  };
+
+  if (AIDeviceCount <= 1) {
+    uint32_t r = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      Append(convert(i, r));
+      r = r + 1 < rows ? r + 1 : 0;
+    }
+    return;
+  }
+
+  ReadSlaveDevices(master_rows);
+  const uint32_t block_values = EngineBlockSize * master_rows;
+  uint32_t r = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (MasterValueCounter == block_values) {
+      for (uint32_t s = master_rows; s < rows; ++s) {
+        Append(SlaveValues[s]);
+        ++AppendedValueCounter;
+      }
+      MasterValueCounter = 0;
+    }
+    ++MasterValueCounter;
+    Append(convert(i, r));
+    ++AppendedValueCounter;
+    r = r + 1 < master_rows ? r + 1 : 0;
+  }
+  if (AppendedValueCounter / rows > EngineBlockSize) {
+    SlaveReadRequest = 1;
+    AppendedValueCounter = 0;
+  }
+}
+
+void AppendSimulatedBlocks() {
+  const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
+  const uint32_t length = EngineBlockSize;
+  for (uint32_t j = 0; j < length; ++j) {
+    for (uint32_t r = 0; r < rows; ++r) {
+      const ScanRow& row = ScanTable[r];
+      if (row.Device >= kSupportedDevices) continue;
+      const float* block = static_cast<const float*>(DeviceSettingsArray[row.Device].SimulatedBlock);
+      if (block == nullptr) continue;
+      Append(block[row.Ordinal * length + j]);
+    }
+  }
+}
+
+void ConvertAndAppendBlock() {
+  if (InternalDriverMode.load() >= kSimulationLastSetup) {
+    AppendSimulatedBlocks();
+  } else {
+    ConvertHardwareBlock();
+  }
+}
+
+}  // namespace brelix
