@@ -167,15 +167,18 @@ TEST_F(DirectionThreadTest, AFailingDigitalInputRoutineEndsTheThread) {
 TEST_F(DirectionThreadTest, SimulatedDigitalInputIsOneSine) {
   DigitalInputDevice();
   SetMode(kSimulationLastSetup, 0);
+  // The first block is due at once; the next one only after a long period.
+  DigitalInputCollection.sample_distance_ms[0] = 1.0e6;
   LaunchDirectionThreads(true, false, false);
-  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 2; }));
+  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 1; }));
   StopAndWait();
   float phase = 0.0f;
   for (double value : blocks_[0]) {
     EXPECT_NEAR(value, 2.0 * std::sin(phase), 1e-6);
     phase += 0.01f;
   }
-  EXPECT_NEAR(blocks_[1][0], 2.0 * std::sin(phase), 1e-6);
+  EXPECT_EQ(blocks_[1][0], -1.0) << "one due block";
+  EXPECT_EQ(DigitalInputCollection.write_position[0], 1u);
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_DigitalInput_MultiSpeed].load(), 0u);
   EXPECT_EQ(BrokerCalls(EntryPoint::ReadPositionDI), 0u);
 }
