@@ -64,6 +64,11 @@ MeasurementResult RunMeasurement(Host& host, const MeasurementPlan& plan) {
   record->BlockSizeParameters[0] = 1;  // the block size is the host's
   record->BlockSizeParameters[1] = plan.block_size;
 
+  if (plan.ring_words != 0 && driver.DRV_SetInputBufferSize(plan.ring_words) != 1) {
+    result.failure = "DRV_SetInputBufferSize failed";
+    driver.DRV_KillDevice();
+    return result;
+  }
   // A refused start may still return 1: the status word tells whether it measures.
   const bool tested = driver.DRV_TestStruct() == 1;
   if (!tested || driver.DRV_StartMeas() != 1 || (StatusWord(driver) & kStatusMeasuring) == 0) {
@@ -80,6 +85,11 @@ MeasurementResult RunMeasurement(Host& host, const MeasurementPlan& plan) {
   const DWORD deadline = static_cast<DWORD>(plan.seconds * 1000.0) + 10000;
   DWORD last_progress = begin;
   while (result.samples.size() < wanted && GetTickCount() - begin < deadline) {
+    if (result.blocks >= plan.read_blocks) {  // a host that no longer reads
+      if ((StatusWord(driver) & kStatusInputOverrun) != 0) break;
+      Sleep(5);
+      continue;
+    }
     if (driver.DRV_GetInputBufStatus() != 1) {
       if ((StatusWord(driver) & kStatusInputOverrun) != 0) break;
       Sleep(5);

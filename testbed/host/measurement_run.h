@@ -17,6 +17,8 @@ struct MeasurementPlan {
   uint32_t thread_form = 0;      // "AD MMI Thread": 0 the 10 ms timer, 1 the acquisition thread
   uint32_t board = 9;            // catalogue index of the simulated board (a PCI multifunction board)
   bool progress = false;         // a progress line on stdout while it runs
+  uint32_t ring_words = 0;       // input ring size for DRV_SetInputBufferSize; 0 keeps the driver's
+  uint32_t read_blocks = 0xFFFFFFFFu;  // the host stops reading after this many blocks
 };
 
 struct MeasurementResult {
