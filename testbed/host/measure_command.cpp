@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <windows.h>
+
 #include "measurement_run.h"
 
 namespace quadrel {
@@ -19,7 +21,20 @@ void PrintMeasureUsage() {
       "  N channels (default 4) for S seconds (2) at HZ scans per second (1000, per channel: the\n"
       "  driver is given HZ x N samples per second for all channels together) in blocks of B\n"
       "  samples per channel (100), on the 10 ms timer or with --thread on the acquisition thread,\n"
-      "  and writes every scan to FILE (quadrel.csv).\n");
+      "  and writes every scan to FILE (quadrel.csv). The driver runs from DIR (default: copies of\n"
+      "  Brelix.dll and Pivlib.dll in the folder measurement beside quadrel.exe).\n");
+}
+
+// A folder of its own beside the program, holding copies of the driver and the broker, so that
+// the installed Brelix.INI touches no other configuration.
+std::string PrepareMeasurementFolder() {
+  const std::string source = ProgramFolder();
+  const std::string folder = source + "measurement\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* file : {"Brelix.dll", "Pivlib.dll"}) {
+    CopyFileA((source + file).c_str(), (folder + file).c_str(), FALSE);
+  }
+  return folder;
 }
 
 }  // namespace
@@ -28,7 +43,7 @@ int MeasureCommand(int argc, char** argv) {
   MeasurementPlan plan;
   plan.progress = true;
   std::string csv = "quadrel.csv";
-  std::string folder = ProgramFolder();
+  std::string folder;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -50,6 +65,7 @@ int MeasureCommand(int argc, char** argv) {
     return 2;
   }
 
+  if (folder.empty()) folder = PrepareMeasurementFolder();
   InstallSimulatedConfiguration(folder, plan);
   Host host;
   if (!host.Load(folder) || !host.MissingExports().empty()) {
