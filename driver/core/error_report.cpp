@@ -108,6 +108,12 @@ void FillReportDialog(HWND dialog, const ReportValues& values) {
   SetDlgItemTextA(dialog, IDC_REPORT_SOURCE, line);
 }
 
+// The host record's pending code is written by engine threads and taken by the host's thread.
+volatile LONG* PendingErrorWord(HostDeviceInfo& record) {
+  static_assert(sizeof record.PendingError == sizeof(LONG), "PendingError is one word");
+  return reinterpret_cast<volatile LONG*>(&record.PendingError);
+}
+
 // The thread that started the driver; reports from any other thread are left for it.
 std::atomic<DWORD> g_host_thread{0};
 
@@ -142,7 +148,9 @@ void ReportError(uint32_t code, uint32_t titleSource, uint32_t line) {
   const DWORD host = g_host_thread.load();
   if (host != 0 && host != GetCurrentThreadId()) {
     // No dialog off the host's thread: the host shows the code through DRV_ShowError.
-    if (HostDeviceInfo* record = HostRecord.load()) record->PendingError = code;
+    if (HostDeviceInfo* record = HostRecord.load()) {
+      InterlockedExchange(PendingErrorWord(*record), static_cast<LONG>(code));
+    }
     return;
   }
   char title[kTextBufferSize] = "";
@@ -179,8 +187,9 @@ BRELIX_EXPORT uint32_t DRV_ShowError() {
   Trace(kTraceEntryPoints, "DRV_ShowError");
   HostDeviceInfo* record = HostRecord.load();
   if (record == nullptr) return 1;
-  const uint32_t pending = record->PendingError;
+  // Taken and cleared in one step: a code an engine thread leaves while the box is open stays for
+  // the next call.
+  const uint32_t pending = static_cast<uint32_t>(InterlockedExchange(PendingErrorWord(*record), 0));
   if (pending != 0) ShowDriverMessage(pending);
-  record->PendingError = 0;
   return 1;
 }

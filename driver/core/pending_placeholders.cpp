@@ -10,11 +10,6 @@ namespace brelix {
 
 void SearchHardware() {}
 
-void ResetEngineState() {
-  MeasurementRunning = 0;
-  EngineStatusWord = 0;
-}
-
 INT_PTR CALLBACK SetupAssistantDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK HardwareSetupDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 INT_PTR CALLBACK CounterChannelDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

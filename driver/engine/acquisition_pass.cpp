@@ -23,6 +23,13 @@ bool Simulating() { return InternalDriverMode.load() >= kSimulationLastSetup; }
 // The routines' failure report of this engine; never shown from the engine's thread.
 ErrorReport EngineReport = {};
 
+// A block routine's result; `absent` when the slot is empty.
+uint32_t CallBlockRoutine(AnalogInputRoutine routine, uint32_t device, uint32_t absent) {
+  if (routine == nullptr) return absent;
+  return routine(InstalledBoards, DeviceSettingsArray, &EngineReport, HostRecord.load(), device,
+                 &AnalogInputCollection);
+}
+
 void FailDevice(uint32_t device) {
   MarkInputFailure();
   CountAIOverrun(device);
@@ -114,70 +121,68 @@ bool ServeExpansionAndPolling(uint32_t device) {
   return true;
 }
 
+enum class DeviceStep { Serve, SkipRest, EndPass };
+
+// Hardware modes: asks a block-delivering device for its block (result in r) and takes it.
+DeviceStep FetchHardwareBlock(uint32_t device, uint32_t& r) {
+  DeviceSettings& settings = DeviceSettingsArray[device];
+  const RoutineTable& routines = InstalledBoards[device].Routines;
+  if (InstalledBoards[device].AcquisitionKind != 0) return DeviceStep::Serve;
+  r = CallBlockRoutine(routines.Execute_AnalogInput, device, kNotReady);
+  if (r == kNotReady) return DeviceStep::Serve;
+  uint32_t result = r;
+  if (result == kFetched) {
+    result = CallBlockRoutine(routines.Execute_AnalogInput_Phase_II, device, kFetched);
+  }
+  if (result != kFetched && result != kNotReady) {
+    FailDevice(device);
+    return DeviceStep::EndPass;
+  }
+  if (settings.AIChannelsUsed > 0) HardwareBlockCount = AIDeviceCount;
+  if (settings.MultiSpeedAIChannels > 0) {
+    if (settings.RawSampleCount < 0) return DeviceStep::SkipRest;
+    ConvertMultiSpeedBlock(device);
+  }
+  return DeviceStep::Serve;
+}
+
+// Simulation modes: produces the device's blocks when its period has passed.
+DeviceStep ProduceSimulatedBlock(uint32_t device, uint32_t& r, bool& host_due_in_pass) {
+  r = SimulatedAIBlockDue(device, host_due_in_pass);
+  if (r != kFetched) return DeviceStep::Serve;
+  if (SimulatedClockAIState.HostBlockDue[device] != 0 &&
+      !GenerateHostSineBlock(device, DeviceSettingsArray[device].AIChannelsUsed)) {
+    return DeviceStep::EndPass;
+  }
+  if (SimulatedClockAIState.MultiSpeedBlockDue[device] != 0) GenerateMultiSpeedSine(device);
+  return DeviceStep::Serve;
+}
+
 }  // namespace
 
 bool RunAcquisitionPass() {
   HardwareBlockCount = 0;
   SimulatedBlockCount = 0;
-  uint32_t r = kFetched;
+  uint32_t r = kFetched;  // kept across devices, as a kind-1 device does not set it
   bool host_due_in_pass = false;
   const bool simulating = Simulating();
-  HostDeviceInfo* host = HostRecord.load();
-  AiHardwareCollection& c = AnalogInputCollection;
   uint32_t devices = DeviceSettingsArray[0].NumInstalledBoards;
   if (devices > kSupportedDevices) devices = kSupportedDevices;
 
   for (uint32_t d = 0; d < devices; ++d) {
-    DeviceSettings& settings = DeviceSettingsArray[d];
-    BoardDescription& board = InstalledBoards[d];
+    const DeviceSettings& settings = DeviceSettingsArray[d];
     const uint32_t channels =
         settings.MultiSpeedAIChannels != 0 ? settings.MultiSpeedAIChannels : settings.AIChannelsUsed;
-    bool serve = true;
+    DeviceStep step = DeviceStep::Serve;
     if (channels != 0) {
-      bool fetch = true;
-      if (SelectedMode(d) == kModePolling) {
-        if (settings.AIChannelsUsed > 0) continue;
-        fetch = false;
-      }
-      if (fetch && !simulating) {
-        if (board.AcquisitionKind == 0) {
-          r = board.Routines.Execute_AnalogInput != nullptr
-                  ? board.Routines.Execute_AnalogInput(InstalledBoards, DeviceSettingsArray,
-                                                       &EngineReport, host, d, &c)
-                  : kNotReady;
-          if (r != kFetched && r != kNotReady) {
-            FailDevice(d);
-            return false;
-          }
-          if (r == kFetched) {
-            const uint32_t second =
-                board.Routines.Execute_AnalogInput_Phase_II != nullptr
-                    ? board.Routines.Execute_AnalogInput_Phase_II(InstalledBoards, DeviceSettingsArray,
-                                                                  &EngineReport, host, d, &c)
-                    : kFetched;
-            if (second != kFetched && second != kNotReady) {
-              FailDevice(d);
-              return false;
-            }
-            if (settings.AIChannelsUsed > 0) HardwareBlockCount = AIDeviceCount;
-            if (settings.MultiSpeedAIChannels > 0) {
-              if (settings.RawSampleCount < 0) serve = false;
-              else ConvertMultiSpeedBlock(d);
-            }
-          }
-        }
-      } else if (fetch) {
-        r = SimulatedAIBlockDue(d, host_due_in_pass);
-        if (r == kFetched) {
-          if (SimulatedClockAIState.HostBlockDue[d] != 0 &&
-              !GenerateHostSineBlock(d, settings.AIChannelsUsed)) {
-            return false;
-          }
-          if (SimulatedClockAIState.MultiSpeedBlockDue[d] != 0) GenerateMultiSpeedSine(d);
-        }
+      const bool polling = SelectedMode(d) == kModePolling;
+      if (polling && settings.AIChannelsUsed > 0) continue;  // read by the ring's polling read
+      if (!polling) {
+        step = simulating ? ProduceSimulatedBlock(d, r, host_due_in_pass) : FetchHardwareBlock(d, r);
       }
     }
-    if (serve && !ServeExpansionAndPolling(d)) return false;
+    if (step == DeviceStep::EndPass) return false;
+    if (step == DeviceStep::Serve && !ServeExpansionAndPolling(d)) return false;
   }
 
   if (ScanRowCount > 0 && (HardwareBlockCount == AIDeviceCount || SimulatedBlockCount == AIDeviceCount)) {

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"
+#include "engine/acquisition_pass.h"
 #include "engine/engine_state.h"
 #include "engine/simulated_signals.h"
 #include "hostinfo/info_fill.h"
@@ -120,6 +120,8 @@ struct OutputDirection {
   // Keeps the buffer addresses the driver allocated across the broker's copy.
   void (*saveAddresses)();
   void (*restoreAddresses)();
+  // The collection's per-device flag that tells the modules the driver's thread has ended.
+  void (*markEnded)(uint32_t d);
   // Calls the prepare (false) or execute (true) routine of the device's kind; `called` is false
   // when the kind selects none.
   uint32_t (*call)(uint32_t d, bool execute, bool& called);
@@ -182,6 +184,7 @@ const OutputDirection kAnalogOutput{
     BrokerTransmitAnalogOutput,
     [] { AnalogOutputAddresses.Save(AnalogOutputCollection); },
     [] { AnalogOutputAddresses.Restore(AnalogOutputCollection); },
+    [](uint32_t d) { AnalogOutputCollection.output_thread_ended[d] = 1; },
     CallAnalogOutput};
 const OutputDirection kDigitalOutput{
     DigitalOutputThreadAlive,
@@ -190,6 +193,7 @@ const OutputDirection kDigitalOutput{
     BrokerTransmitDigitalOutput,
     [] { DigitalOutputAddresses.Save(DigitalOutputCollection); },
     [] { DigitalOutputAddresses.Restore(DigitalOutputCollection); },
+    [](uint32_t d) { DigitalOutputCollection.output_thread_ended[d] = 1; },
     CallDigitalOutput};
 
 DWORD RunOutputThread(const OutputDirection& direction) {
@@ -217,6 +221,9 @@ DWORD RunOutputThread(const OutputDirection& direction) {
     }
     SleepEngineThread(settings.ThreadSleep);
   }
+  for (uint32_t d = 0; d < ServedDevices(); ++d)
+    if (DeviceSettingsArray[d].*direction.channels != 0) direction.markEnded(d);
+  direction.transmit(BrokerMode::Put);
   direction.alive = 0;
   return 0;
 }
@@ -239,12 +246,7 @@ void Launch(std::atomic<uint32_t>& alive, LPTHREAD_START_ROUTINE procedure) {
 }  // namespace
 
 void ApplyEngineThreadSettings(uint32_t priority, uint32_t processor) {
-  static constexpr int kPriorities[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_LOWEST,
-                                        THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
-                                        THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                                        THREAD_PRIORITY_TIME_CRITICAL};
-  const int level = priority < std::size(kPriorities) ? kPriorities[priority] : THREAD_PRIORITY_NORMAL;
-  SetThreadPriority(GetCurrentThread(), level);
+  SetThreadPriority(GetCurrentThread(), ThreadPriorityOfSetting(priority));
   if (processor == 1 || processor == 2)
     SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(processor));
 }

@@ -1,7 +1,10 @@
 #pragma once
 // What the engine takes from the measurement start, the input ring, the single-value reads and
-// the output steps. The parts still pending have placeholders in pending_*.cpp of this folder.
+// the output steps. The parts still pending have placeholders in pending_meas.cpp.
 #include <cstdint>
+
+#include "output/output_buffers.h"
+#include "output/single_values.h"
 
 namespace brelix {
 
@@ -20,12 +23,5 @@ extern uint32_t EngineBlockSize;  // samples per channel in one engine block
 
 // ---- input ring: appends the 32-bit value at `value` as two words, low half first ----
 void PushInputValue(const void* value);
-
-// ---- single values: volts of one device-local channel into *out; 1 done, 0 not bound, -2 failed
-int32_t DRV_ReadAnalogInputPolling(uint32_t index, uint32_t channel, double* out, uint32_t device);
-
-// ---- output steps, one each per completed acquisition pass ----
-void AnalogOutputStep();
-void DigitalOutputStep();
 
 }  // namespace brelix

@@ -136,6 +136,13 @@ uint32_t SimulatedAIBlockDue(uint32_t device, bool& host_due_in_pass) {
   return 0;
 }
 
+double SineOf(float phase, double amplitude) {
+  // Held in memory so that sine and product are rounded to f64 as written, not kept in the FPU.
+  volatile double sine = std::sin(static_cast<double>(phase));
+  volatile double value = sine * amplitude;
+  return value;
+}
+
 float AdvancePhase(float phase, double step) {
   // Every step is rounded to f32, also where the FPU would keep more precision.
   volatile float held = phase + static_cast<float>(step);
@@ -169,7 +176,7 @@ bool GenerateHostSineBlock(uint32_t device, uint32_t channels) {
       if (gain_row >= kGainCodesPerDevice) gain_row = 0;
       const int16_t code = static_cast<int16_t>(group.GainCodes[gain_row]);
       const double amplitude = full_scale / NonZero(code) / 2.0;
-      block[i * length + j] = static_cast<float>(std::sin(phase[i]) * amplitude);
+      block[i * length + j] = static_cast<float>(SineOf(phase[i], amplitude));
       phase[i] = AdvancePhase(phase[i], local / 200.0 + 0.01);
     }
   }
@@ -189,7 +196,7 @@ void GenerateMultiSpeedSine(uint32_t device) {
       const RangeTableEntry entry =
           ranges != nullptr && row < kRangeRows ? ranges[row] : RangeTableEntry{};
       const double amplitude = full_scale / NonZero(entry.Gain) / 2.0;
-      double value = std::sin(phase[i]) * amplitude;
+      double value = SineOf(phase[i], amplitude);
       if (value > entry.High) value = entry.High;
       if (value < entry.Low) value = entry.Low;
       StoreMultiSpeedValue(device, value, false);
@@ -210,7 +217,7 @@ bool SimulatedDIBlockDue(uint32_t device) {
 
 double NextSimulatedDIValue(uint32_t device) {
   float& phase = SimulatedPhaseDI[device][0];
-  const double value = 2.0 * std::sin(phase);
+  const double value = SineOf(phase, 2.0);
   phase = AdvancePhase(phase, 0.01);
   return value;
 }

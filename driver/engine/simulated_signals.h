@@ -56,6 +56,8 @@ bool SimulatedDIBlockDue(uint32_t device);
 // The next multi-speed DI sine value of the device: 2 sin(phase), phase entry 0 advancing 0.01.
 double NextSimulatedDIValue(uint32_t device);
 
+// sin(phase) x amplitude in f64.
+double SineOf(float phase, double amplitude);
 // Advances the phase by `step` in f32 and wraps it below 2 pi.
 float AdvancePhase(float phase, double step);
 

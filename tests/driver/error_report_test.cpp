@@ -238,6 +238,54 @@ TEST_F(DriverMessages, ShowErrorShowsAndClearsThePendingCode) {
   EXPECT_TRUE(ui_.Calls().empty());
 }
 
+DWORD WINAPI ReportCode20FromEngineThread(void*) {
+  brelix::ReportError(20, 0, 18);
+  return 0;
+}
+
+// While the host's message box is open, an engine thread leaves its own code.
+class ReportWhileBoxIsOpen final : public brelix::UiRunner {
+ public:
+  ReportWhileBoxIsOpen() : previous_(brelix::SetUiRunner(this)) {}
+  ~ReportWhileBoxIsOpen() override { brelix::SetUiRunner(previous_); }
+  INT_PTR Run(const brelix::UiCall& call) override {
+    shown.push_back(call.text);
+    if (shown.size() == 1) {
+      HANDLE engine = CreateThread(nullptr, 0, ReportCode20FromEngineThread, nullptr, 0, nullptr);
+      if (engine != nullptr) {
+        engineFinished = WaitForSingleObject(engine, 30000) == WAIT_OBJECT_0;
+        CloseHandle(engine);
+      }
+    }
+    return IDOK;
+  }
+  std::vector<std::string> shown;
+  bool engineFinished = false;
+
+ private:
+  brelix::UiRunner* previous_;
+};
+
+TEST(DriverMessagesPending, ACodeLeftWhileTheBoxIsOpenIsKeptForTheNextCall) {
+  SetThreadLocale(1033);
+  auto record = std::make_unique<brelix::HostDeviceInfo>();
+  brelix::HostRecord = record.get();
+  brelix::NoteHostThread();
+  record->PendingError = 10;
+  {
+    ReportWhileBoxIsOpen ui;
+    EXPECT_EQ(DRV_ShowError(), 1u);
+    ASSERT_TRUE(ui.engineFinished);
+    EXPECT_EQ(record->PendingError, 20u);
+    EXPECT_EQ(DRV_ShowError(), 1u);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].rfind("Error 010\n", 0), 0u) << ui.shown[0];
+    EXPECT_EQ(ui.shown[1].rfind("Error 020\n", 0), 0u) << ui.shown[1];
+    EXPECT_EQ(record->PendingError, 0u);
+  }
+  brelix::HostRecord = nullptr;
+}
+
 TEST_F(DriverMessages, GermanThreadLocaleChoosesTheGermanTexts) {
   SetThreadLocale(MAKELCID(1031, SORT_DEFAULT));
   brelix::ShowDriverMessage(18);

@@ -256,8 +256,9 @@ TEST_F(AcquisitionPass, SimulatedPassAppendsWhenEveryDeviceHasABlock) {
   DeviceSettingsArray[1].SimulatedBlock = block1;
   ASSERT_TRUE(RunAcquisitionPass());
   const float p1 = 0.01f;
-  EXPECT_EQ(Appended, (std::vector<float>{0.0f, 0.0f, static_cast<float>(std::sin(p1) * 5.0),
-                                          static_cast<float>(std::sin(p1) * 0.5)}));
+  const float first = static_cast<float>(engine_test::SineValue(p1, 5.0));
+  const float second = static_cast<float>(engine_test::SineValue(p1, 0.5));
+  EXPECT_EQ(Appended, (std::vector<float>{0.0f, 0.0f, first, second}));
   FakeCounter += 10;
   ASSERT_TRUE(RunAcquisitionPass());
   EXPECT_EQ(Appended.size(), 4u);

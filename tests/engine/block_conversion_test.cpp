@@ -97,9 +97,19 @@ TEST_F(BlockConversion, Extra20ReplacesTheLimitsAndOutOfRangeRowsReadAsZero) {
   EXPECT_EQ(Extra20Calls, 2u);
 }
 
+uint32_t SlaveReads = 0;
+uint32_t ReadSlave(BoardDescription*, DeviceSettings*, uint32_t, double* volts, ErrorReport*,
+                   HostDeviceInfo*, uint32_t, AiHardwareCollection*) {
+  *volts = 0.5 + SlaveReads++;
+  return 0;
+}
+
 TEST_F(BlockConversion, SeveralDevicesAppendSlaveValuesAfterEachMasterBlock) {
   AddDevice(0, 0x3);  // master rows 0, 1
   AddDevice(1, 0x1);  // one slave row
+  HardwareBound = 1;
+  InstalledBoards[1].Routines.ReadSingle_AnalogInput = ReadSlave;
+  SlaveReads = 0;
   SetRange(0, 0, 0.0, 4096.0);
   EngineBlockSize = 1;
   DeviceSettingsArray[0].DeviceBlockSize = 1;
@@ -112,12 +122,16 @@ TEST_F(BlockConversion, SeveralDevicesAppendSlaveValuesAfterEachMasterBlock) {
     ConvertHardwareBlock();
     requests.push_back(SlaveReadRequest);
   }
+  HardwareBound = 0;
   // The first block has no slave values before it; each later block is preceded by the slave
-  // values of the latest read (the read-back placeholder leaves them 0 V).
+  // value of the latest read: reads in passes 1, 4 and 6 (once the counter has settled, every
+  // second pass).
+  const float latest_read[7] = {0.5f, 0.5f, 0.5f, 1.5f, 1.5f, 2.5f, 2.5f};
   std::vector<float> expected = {7.0f, 8.0f};
-  for (int pass = 1; pass < 7; ++pass) expected.insert(expected.end(), {0.0f, 7.0f, 8.0f});
+  for (int pass = 1; pass < 7; ++pass) expected.insert(expected.end(), {latest_read[pass], 7.0f, 8.0f});
   EXPECT_EQ(Appended, expected);
   EXPECT_EQ(requests, (std::vector<uint32_t>{0, 0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(SlaveReads, 3u);
 }
 
 TEST_F(BlockConversion, SimulationTakesEveryDevicesBlockScanByScan) {

@@ -3,6 +3,7 @@
 // whose masks select their channels, a scan table, and a sink that records the appended values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,13 @@ inline void RecordValue(float value) { Appended.push_back(value); }
 inline brelix::HostDeviceInfo& TestHost() {
   static brelix::HostDeviceInfo host;
   return host;
+}
+
+// sin(phase) x amplitude as f64 arithmetic gives it, with no FPU excess precision.
+inline double SineValue(float phase, double amplitude) {
+  volatile double sine = std::sin(static_cast<double>(phase));
+  volatile double value = sine * amplitude;
+  return value;
 }
 
 inline uint32_t FakeCounter = 0;

@@ -151,7 +151,8 @@ TEST_F(SineBlocks, HostBlockIsChannelMajorWithGainScaledAmplitudes) {
   for (uint32_t i = 0; i < 3; ++i) {
     const std::vector<float> phase = Phases(step[i], 5);
     for (uint32_t j = 0; j < 4; ++j) {
-      EXPECT_EQ(block[i * 4 + j], static_cast<float>(std::sin(phase[j]) * amplitude[i])) << i << "," << j;
+      const float expected = static_cast<float>(engine_test::SineValue(phase[j], amplitude[i]));
+      EXPECT_EQ(block[i * 4 + j], expected) << i << "," << j;
     }
     EXPECT_EQ(SimulatedPhaseAI[0][i], phase[4]) << i;  // continues with the next block
   }
@@ -182,7 +183,7 @@ TEST_F(SineBlocks, SecondDeviceReadsGainsAtItsPaddedHostChannels) {
   float block[1] = {};
   DeviceSettingsArray[1].SimulatedBlock = block;
   ASSERT_TRUE(GenerateHostSineBlock(1, 1));
-  EXPECT_EQ(block[0], static_cast<float>(std::sin(1.0f) * 0.5));
+  EXPECT_EQ(block[0], static_cast<float>(engine_test::SineValue(1.0f, 0.5)));
 }
 
 TEST_F(SineBlocks, UncheckedGainRowsAndMissingBuffers) {
@@ -198,7 +199,7 @@ TEST_F(SineBlocks, UncheckedGainRowsAndMissingBuffers) {
   SimulatedBlockCount = 0;
   ASSERT_TRUE(GenerateHostSineBlock(0, 1));
   EXPECT_EQ(SimulatedBlockCount, 1u);
-  EXPECT_EQ(block[0], static_cast<float>(std::sin(1.0f) * 2.5));
+  EXPECT_EQ(block[0], static_cast<float>(engine_test::SineValue(1.0f, 2.5)));
 }
 
 TEST_F(SineBlocks, MultiSpeedSineClampsToAUnipolarRowAndMovesTheRing) {
@@ -216,8 +217,8 @@ TEST_F(SineBlocks, MultiSpeedSineClampsToAUnipolarRowAndMovesTheRing) {
   c.block_ring[0][1] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(blocks[1]));
   SimulatedPhaseAI[0][0] = 1.0f;
   GenerateMultiSpeedSine(0);
-  EXPECT_EQ(blocks[0][0], std::sin(1.0f) * 5.0);
-  EXPECT_EQ(blocks[0][1], std::sin(1.0f + 0.01f) * 5.0);
+  EXPECT_EQ(blocks[0][0], engine_test::SineValue(1.0f, 5.0));
+  EXPECT_EQ(blocks[0][1], engine_test::SineValue(1.0f + 0.01f, 5.0));
   EXPECT_EQ(c.write_position[0], 1u);  // current block index
   SimulatedPhaseAI[0][0] = 4.0f;         // the negative half
   GenerateMultiSpeedSine(0);
@@ -229,7 +230,7 @@ TEST_F(SineBlocks, MultiSpeedSineClampsToAUnipolarRowAndMovesTheRing) {
 
 TEST_F(SineBlocks, DigitalInputSineUsesEntryZero) {
   EXPECT_EQ(NextSimulatedDIValue(2), 0.0);
-  EXPECT_EQ(NextSimulatedDIValue(2), 2.0 * std::sin(0.01f));
+  EXPECT_EQ(NextSimulatedDIValue(2), engine_test::SineValue(0.01f, 2.0));
   EXPECT_EQ(SimulatedPhaseDI[2][0], 0.01f + 0.01f);
   EXPECT_EQ(SimulatedPhaseDI[2][1], 0.0f);
 }

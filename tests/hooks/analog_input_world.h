@@ -69,10 +69,8 @@ class AnalogInputWorld {
 
   void Release() {
     for (uint32_t d = 0; d < kDevices && S; ++d) {
-      std::free(S[d].WorkBuffer);
-      std::free(S[d].StagingBuffer);
+      std::free(S[d].WorkBuffer);  // a scan the test left running
       S[d].WorkBuffer = nullptr;
-      S[d].StagingBuffer = nullptr;
     }
     ForgetBoundEntryPoints();
   }

@@ -12,7 +12,11 @@ namespace {
 class GostaHooks : public ::testing::Test, public AnalogInputWorld {
  protected:
   void SetUp() override { Build(kLibraryGosta); }
-  void TearDown() override { Release(); }
+  void TearDown() override {
+    Done(0);
+    Done(1);
+    Release();
+  }
 
   uint32_t Init(uint32_t dev) {
     return Init_AnalogInput_Phase_I_Norvak_Gosta(R.get(), S.get(), E(), H.get(), dev, C.get());
@@ -90,6 +94,23 @@ TEST_F(GostaHooks, FailuresOfInitAndExecute) {
     EXPECT_EQ(Done(0), kErrorNone);
     EXPECT_EQ(S[0].StagingBuffer, nullptr);
   }
+}
+
+TEST_F(GostaHooks, TheMeasurementsAreaStaysTheMeasurements) {
+  std::vector<uint16_t> measurement_area(64, 7);
+  S[0].StagingBuffer = measurement_area.data();
+  UseWorksheetChannels(0, {2, 5}, 16);
+  ASSERT_EQ(Init(0), kErrorNone);
+  EXPECT_NE(S[0].StagingBuffer, measurement_area.data());
+  ASSERT_EQ(Execute(0), kErrorNone);
+  EXPECT_EQ(Done(0), kErrorNone);
+  EXPECT_EQ(S[0].StagingBuffer, nullptr);
+  EXPECT_EQ(measurement_area[0], 7);  // neither written nor given back by the routines
+  // An area the routines did not size is never burst into.
+  S[0].StagingBuffer = measurement_area.data();
+  EXPECT_EQ(Execute(0), kHardwareNotFound);
+  EXPECT_EQ(Done(0), kErrorNone);
+  EXPECT_EQ(S[0].StagingBuffer, measurement_area.data());
 }
 
 TEST_F(GostaHooks, OutOfRangeRatesAreRefused) {

@@ -297,6 +297,31 @@ TEST_P(ScanHooks, DoneStopsAStartedScanOnce) {
   }
 }
 
+TEST_P(ScanHooks, UnboundStopStillGivesTheBufferBack) {
+  UseWorksheetChannels(0, {3}, 64);
+  ASSERT_EQ(Init(0), kErrorNone);
+  UnbindEntry(Entry("Card0_Stop"));
+  EXPECT_EQ(Done(0), kHardwareNotFound);
+  EXPECT_EQ(S[0].WorkBuffer, nullptr);
+  EXPECT_EQ(S[0].DriverInitialised, 0u);
+}
+
+TEST_P(ScanHooks, ModuleChannelsOfADeviceTheCollectionDoesNotHold) {
+  std::unique_ptr<DeviceSettings[]> many(new DeviceSettings[kCollectionBoards + 1]);
+  std::unique_ptr<BoardDescription[]> boards(new BoardDescription[kCollectionBoards + 1]);
+  std::memset(many.get(), 0, sizeof(DeviceSettings) * (kCollectionBoards + 1));
+  std::memset(boards.get(), 0, sizeof(BoardDescription) * (kCollectionBoards + 1));
+  const uint32_t dev = kCollectionBoards;
+  boards[dev].LibraryIndex = GetParam().library;
+  many[dev].MultiSpeedAIChannels = 1;
+  EXPECT_EQ(GetParam().hooks.init_phase_i(boards.get(), many.get(), E(), H.get(), dev, C.get()),
+            kHardwareNotFound);
+  EXPECT_EQ(g_fake.Count(Entry("Card0_StartScan")), 0u);
+  double value = 0;
+  EXPECT_EQ(GetParam().hooks.execute_polling(boards.get(), many.get(), 0, &value, E(), H.get(), dev, C.get()),
+            kHardwareNotFound);
+}
+
 TEST_P(ScanHooks, SecondStartEndsTheScanStillRunning) {
   UseWorksheetChannels(0, {3}, 64);
   ASSERT_EQ(Init(0), kErrorNone);

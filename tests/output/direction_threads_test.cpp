@@ -167,15 +167,18 @@ TEST_F(DirectionThreadTest, AFailingDigitalInputRoutineEndsTheThread) {
 TEST_F(DirectionThreadTest, SimulatedDigitalInputIsOneSine) {
   DigitalInputDevice();
   SetMode(kSimulationLastSetup, 0);
+  // The first block is due at once; the next one only after a long period.
+  DigitalInputCollection.sample_distance_ms[0] = 1.0e6;
   LaunchDirectionThreads(true, false, false);
-  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 2; }));
+  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 1; }));
   StopAndWait();
   float phase = 0.0f;
   for (double value : blocks_[0]) {
     EXPECT_NEAR(value, 2.0 * std::sin(phase), 1e-6);
     phase += 0.01f;
   }
-  EXPECT_NEAR(blocks_[1][0], 2.0 * std::sin(phase), 1e-6);
+  EXPECT_EQ(blocks_[1][0], -1.0) << "one due block";
+  EXPECT_EQ(DigitalInputCollection.write_position[0], 1u);
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_DigitalInput_MultiSpeed].load(), 0u);
   EXPECT_EQ(BrokerCalls(EntryPoint::ReadPositionDI), 0u);
 }
@@ -228,13 +231,16 @@ TEST_F(OutputThreadTest, EachLoopGetsOnceAndCallsTheRoutinesOfTheKind) {
   EXPECT_EQ(SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed1].load(), loops);
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_AnalogOutput_MultiSpeed2].load(), loops);
   EXPECT_EQ(SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed2].load(), loops);
-  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 6 * loops) << "two puts per device";
+  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 6 * loops + 1)
+      << "two puts per device, and one at the end";
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_DigitalOutput_MultiSpeed1].load(), 0u);
   static AoHardwareCollection brokers;
   ASSERT_TRUE(broker_test::ReadBroker(pivlib_test::Item::AnalogOutput, &brokers));
   EXPECT_EQ(brokers.mode1_buffer[0][0], 0x12340000u) << "the driver's buffer address is kept";
   EXPECT_EQ(brokers.mode1_buffer_length[0], 64u) << "with the length it was allocated for";
   EXPECT_EQ(brokers.buffer_mode[2], 7u);
+  for (uint32_t d = 0; d < 3; ++d) EXPECT_EQ(brokers.output_thread_ended[d], 1u) << d;
+  EXPECT_EQ(brokers.output_thread_ended[3], 0u);
 }
 
 TEST_F(OutputThreadTest, AFailingPrepareOnlyMarksTheStatus) {
@@ -255,7 +261,7 @@ TEST_F(OutputThreadTest, SimulationOnlyGetsTheCollection) {
   ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionAO, kGet) >= 3; }));
   StopAndWait();
   for (auto& count : SlotCount) EXPECT_EQ(count.load(), 0u);
-  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 0u);
+  EXPECT_EQ(BrokerCalls(EntryPoint::TransmissionAO, kPut), 1u) << "only the end is handed over";
 }
 
 TEST_F(OutputThreadTest, OnlyWantedDirectionsWithTheirSettingRun) {

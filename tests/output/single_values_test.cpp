@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/exports.h"
@@ -272,6 +273,14 @@ TEST_F(SingleValueTest, PollingReadReportsAFailingRoutine) {
   for (const auto& control : report.controls) texts += "|" + control.second;
   EXPECT_NE(texts.find("NV-T2"), std::string::npos) << texts;
   EXPECT_NE(texts.find("32"), std::string::npos) << texts;
+
+  // On an engine thread the failure opens nothing; the host sees the code in its record.
+  int32_t result = 0;
+  std::thread engine([&] { result = DRV_ReadAnalogInputPolling(0, 7, &volts, 1); });
+  engine.join();
+  EXPECT_EQ(result, -2);
+  EXPECT_EQ(ui_.Snapshots().size(), 1u);
+  EXPECT_EQ(Host().PendingError, 11u);
 
   Board(1).Routines.ReadSingle_AnalogInput = nullptr;
   volts = -1.0;

@@ -1,6 +1,8 @@
 // Analog input of the Gosta family: no continuous scan. Init keeps the scan set-up per device and
 // programs the channels; Execute reads every enabled channel in one paced burst of a block and
-// interleaves the bursts into the device's block. StagingBuffer is the routines' own area.
+// interleaves the bursts into the device's block. StagingBuffer then points at the routines' own
+// area; the measurement's own area (which it may hold before Init) belongs to the measurement,
+// which frees it itself, so these routines free only what they allocated.
 #include <cstdlib>
 #include <cstring>
 
@@ -23,9 +25,14 @@ uint16_t SelectBoard(const DeviceSettings& device, bool* bound) {
   return status;
 }
 
-void FreeStaging(DeviceSettings& device) {
-  std::free(device.StagingBuffer);
-  device.StagingBuffer = nullptr;
+// The area each device's Init allocated, until its Done (or the next Init) gives it back.
+uint16_t* OwnStaging[kBoardCount];
+
+void FreeOwnStaging(DeviceSettings& device, uint32_t dev) {
+  if (OwnStaging[dev] == nullptr) return;
+  if (device.StagingBuffer == OwnStaging[dev]) device.StagingBuffer = nullptr;
+  std::free(OwnStaging[dev]);
+  OwnStaging[dev] = nullptr;
 }
 
 }  // namespace
@@ -74,11 +81,12 @@ uint32_t Init_AnalogInput_Phase_I_Norvak_Gosta(BoardDescription* R, DeviceSettin
   device.ScanBlockLength = setup.block;
   device.ScanDivider = setup.divider;
 
-  // One owner for the area: whatever the device held is given back before the new one.
-  FreeStaging(device);
-  device.StagingBuffer =
+  // An area of an earlier Init is given back before the new one; the measurement's stays its own.
+  FreeOwnStaging(device, dev);
+  OwnStaging[dev] =
       static_cast<uint16_t*>(std::calloc(size_t{setup.block_samples} + 1, sizeof(uint16_t)));
-  if (device.StagingBuffer == nullptr) return kCannotAllocate;
+  if (OwnStaging[dev] == nullptr) return kCannotAllocate;
+  device.StagingBuffer = OwnStaging[dev];
 
   for (uint32_t k = 0; k < kScanChannels; ++k) {
     if (device.ScanChannelEnabled[k] != 1) continue;
@@ -99,7 +107,11 @@ uint32_t Execute_AnalogInput_Norvak_Gosta(BoardDescription* R, DeviceSettings* S
                                           HostDeviceInfo*, uint32_t dev, AiHardwareCollection*) {
   if (!DeviceArgumentsValid(R, S, dev)) return kHardwareNotFound;
   DeviceSettings& device = S[dev];
-  if (device.StagingBuffer == nullptr || device.SampleBlock == nullptr) return kHardwareNotFound;
+  // Only the area of this device's Init is sized for its bursts.
+  if (device.StagingBuffer == nullptr || device.StagingBuffer != OwnStaging[dev] ||
+      device.SampleBlock == nullptr) {
+    return kHardwareNotFound;
+  }
   BoardLibraryLock lock(R[dev].LibraryIndex);
   bool bound = false;
   if (SelectBoard(device, &bound) != 0 || !bound) return kHardwareNotFound;
@@ -134,7 +146,7 @@ uint32_t Execute_AnalogInput_Phase_II_Norvak_Gosta BRELIX_ARGS_AnalogInput { ret
 uint32_t Done_AnalogInput_Norvak_Gosta(BoardDescription*, DeviceSettings* S, ErrorReport*,
                                        uint32_t dev, AiHardwareCollection*) {
   if (S == nullptr || dev >= kBoardCount) return kErrorNone;
-  if (S[dev].StagingBuffer != nullptr) FreeStaging(S[dev]);
+  FreeOwnStaging(S[dev], dev);
   return ReleaseForDevice(S, dev);
 }
 
