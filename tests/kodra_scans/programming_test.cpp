@@ -110,6 +110,26 @@ TEST_F(ProgrammingTest, TestFunctionsPlayTheirWavesOnDaChannel0) {
   EXPECT_EQ(lib.M_FUN_4(2, 8, 1, 10.0f, 8, 2, enable, code, ad, -10.0f, 10.0f), 5);
 }
 
+TEST_F(ProgrammingTest, ListTestStoresEachEntrysSamplesTogether) {
+  NvBench_SetRealTime(0);
+  NvBench_KodraSetManualPacer(0, 0);
+  NvBenchSignal dc{};
+  dc.kind = NVB_SIGNAL_DC;
+  dc.volts = 1.0;
+  NvBench_KodraSetSignal(0, 3, &dc);
+  dc.volts = -2.0;
+  NvBench_KodraSetSignal(0, 8, &dc);
+  WORD enable[32] = {}, code[32] = {};
+  enable[3] = 1, code[3] = 0;  // ±5 V
+  enable[8] = 1, code[8] = 4;  // ±10 V
+  float ad[8] = {};
+  ASSERT_EQ(lib.M_FUN_4(0, 8, 4, 5.0f, 8, 4, enable, code, ad, -10.0f, 10.0f), 0);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_NEAR(ad[s], 1.0f, 0.01f) << s;
+    EXPECT_NEAR(ad[4 + s], -2.0f, 0.02f) << s;
+  }
+}
+
 TEST_F(ProgrammingTest, AcquisitionThreadsRunAtTheirPriority) {
   ASSERT_EQ(lib.ClearScan(), 0);
   ASSERT_EQ(lib.AddToScan(0, 0, 1, 0, 0, 0), 0);
