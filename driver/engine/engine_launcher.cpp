@@ -17,16 +17,18 @@ bool TimerPeriodSet = false;
 
 uint32_t LaunchAnalogInputEngine() {
   StopRequest.store(0);
-  if (DeviceSettingsArray[0].ThreadSettings.AD.MMIThread == 0) {
+  const uint32_t engine_kind = DeviceSettingsArray[0].ThreadSettings.AD.MMIThread;
+  if (engine_kind == 0) {
     TimerPeriodSet = timeBeginPeriod(kTimerPeriodMs) == TIMERR_NOERROR;
     // The callback compares its id with MeasurementTimer, so the id is stored before the first pass
     // can use it: until then every callback returns at once. The kill waits for a callback under
     // way, so no pass runs once the stop goes on to free the buffers.
-    const UINT id = timeSetEvent(kTimerPeriodMs, kTimerPeriodMs, AnalogInputTimerStep, 0,
+    const UINT id = timeSetEvent(kTimerPeriodMs, 0, AnalogInputTimerStep, 0,
                                  TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     MeasurementTimer.store(id);
     return id != 0 ? 1 : 0;
   }
+  if (engine_kind != 1) return 1;  // any other setting runs no analog-input engine
   DWORD thread_id = 0;
   EngineThread = CreateThread(nullptr, 0, AnalogInputThread, nullptr, 0, &thread_id);
   return EngineThread != nullptr ? 1 : 0;
