@@ -66,26 +66,43 @@ RingEnd RunRing(BoardVersion version) {
   }
   DWORD ring = 0, post = 0, polls = 0;
   bool triggered = false;  // version C, middle mode: the trigger has been seen
-  for (;;) {
-    WORD status = 0;
-    for (WORD k = 0; k < s.entryCount; ++k) {
-      for (;;) {
-        if (version == BoardVersion::kVerC && s.triggerMode == TriggerMode::kMiddle && !triggered &&
-            TriggerSeen(version, PortIn16(statusPort))) {
-          triggered = true;
-          PortOut16(statusPort, kModeVerCTriggered0);
-          PortOut16(statusPort, kModeVerCTriggered1);
-        }
-        status = PortIn16(statusPort);
-        if (++polls % kTriggerLookInterval == 0) {
-          if (s.triggerMode == TriggerMode::kPre && TriggerSeen(version, status))
-            return Finished(version, ring);
-          Locked guard(s.lock);
-          if (s.stopFlag.load() != 0) return RingEnd{kMagicStoppedByRequest, 0};
-        }
-        if ((status & kStatusFifoMask) == kStatusFifoOverflow) return RingEnd{kMagicOverflow, 0};
-        if ((status & kStatusFifoMask) == kStatusFifoReady) break;
+  WORD status = 0;
+  // One poll of the status port: true when a sample is ready; end is set when the scan ends here.
+  auto poll = [&](RingEnd& end) {
+    if (version == BoardVersion::kVerC && s.triggerMode == TriggerMode::kMiddle && !triggered &&
+        TriggerSeen(version, PortIn16(statusPort))) {
+      triggered = true;
+      PortOut16(statusPort, kModeVerCTriggered0);
+      PortOut16(statusPort, kModeVerCTriggered1);
+    }
+    status = PortIn16(statusPort);
+    if (++polls % kTriggerLookInterval == 0) {
+      if (s.triggerMode == TriggerMode::kPre && TriggerSeen(version, status)) {
+        end = Finished(version, ring);
+        return false;
       }
+      Locked guard(s.lock);
+      if (s.stopFlag.load() != 0) {
+        end = RingEnd{kMagicStoppedByRequest, 0};
+        return false;
+      }
+    }
+    if ((status & kStatusFifoMask) == kStatusFifoOverflow) {
+      end = RingEnd{kMagicOverflow, 0};
+      return false;
+    }
+    return (status & kStatusFifoMask) == kStatusFifoReady;
+  };
+  RingEnd end{0, 0};
+  for (;;) {
+    // An empty list still polls once per pass, so a stop request or the trigger is seen.
+    if (s.entryCount == 0) {
+      poll(end);
+      if (end.status != 0) return end;
+    }
+    for (WORD k = 0; k < s.entryCount; ++k) {
+      while (!poll(end))
+        if (end.status != 0) return end;
       WORD sample = PortIn16(board.bar4 + kFifoPort) & kSampleMask;
       ScanEntry& entry = s.entries[k];
       // With a scan count of 0 there is no ring to store into.

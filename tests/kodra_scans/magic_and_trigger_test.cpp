@@ -220,6 +220,14 @@ TEST_F(TriggerTest, PostTriggerRunsTheAveragingScanAfterItsModeWords) {
   EXPECT_EQ(means, (std::vector<WORD>{PatternSample(2, 1), PatternSample(2, 2), PatternSample(2, 3)}));
 }
 
+TEST_F(TriggerTest, TriggerScanWithAnEmptyListStillSeesAStopRequest) {
+  Open(1);
+  ASSERT_EQ(lib.ClearScan(), 0);
+  ASSERT_EQ(lib.StartScanPreTrg(kDivisor, 5, 0), 0);
+  EXPECT_EQ(lib.StopMagicScan(), 0);
+  EXPECT_EQ(ScanStatus(), 0x40);
+}
+
 TEST_F(TriggerTest, TriggerScanWithScanCountZeroStoresNothing) {
   Prepare();
   ring2.assign(5, 0xEEEE);
