@@ -149,6 +149,10 @@ bool CpuShareFigures(double seconds) {
 
   ConfigureDevices(SpreadChannels(board.channels, 1), std::max(block, 1u), board.rate, true,
                    kRingBlocks * brelix::kDefaultHostBlockWords);
+  // Rate applied to the benchmark's per-pass figure for this configuration, for comparison.
+  const double pass_ns = MeasurePassNsPerValue(std::max(block, 1u));
+  ConfigureDevices(SpreadChannels(board.channels, 1), std::max(block, 1u), board.rate, true,
+                   kRingBlocks * brelix::kDefaultHostBlockWords);
   brelix::DeviceSettingsArray[0].ThreadSettings.AD.MMIThread = 0;
   PassStamps.assign(kMaxStamps, 0.0);
   StampCount = 0;
@@ -168,11 +172,13 @@ bool CpuShareFigures(double seconds) {
               100.0 * values_per_second / board.rate);
   std::printf("  process CPU %.3f s, host reader %.3f s, idle run %.3f s, wall %.3f s\n",
               busy.process_cpu, busy.reader_cpu, idle.process_cpu, busy.wall);
-  const bool share_ok = share < kShareGoalPercent;
-  std::printf("  driver share (process minus host reader): %s %% of one core   goal < %.0f %%: %s\n",
-              Fixed(share, 2).c_str(), kShareGoalPercent, share_ok ? "met" : "MISSED");
-  std::printf("  driver share (process minus idle host run): %s %% of one core\n",
-              Fixed(share_vs_idle, 2).c_str());
+  const bool share_ok = share_vs_idle < kShareGoalPercent;
+  std::printf("  driver share (process minus an idle host run): %s %% of one core   goal < %.0f %%: %s\n",
+              Fixed(share_vs_idle, 2).c_str(), kShareGoalPercent, share_ok ? "met" : "MISSED");
+  std::printf("  driver share (process minus the host reader's thread time): %s %%\n",
+              Fixed(share, 2).c_str());
+  std::printf("  pass cost of this configuration %s ns/value: %s %% of one core at the board's rate\n",
+              Fixed(pass_ns, 1).c_str(), Fixed(pass_ns * board.rate * 1e-7, 2).c_str());
 
   std::vector<double> intervals;
   const size_t stamps = StampCount.load();

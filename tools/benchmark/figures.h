@@ -9,4 +9,8 @@ bool ConversionFigures();
 bool PassFigures();
 bool CpuShareFigures(double seconds);
 
+// ns per value of one simulated pass of the configured devices, on a virtual clock that makes
+// every pass deliver a block (block period at 1 kHz per channel).
+double MeasurePassNsPerValue(uint32_t block);
+
 }  // namespace perf

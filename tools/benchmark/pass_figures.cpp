@@ -24,14 +24,21 @@ uint32_t VirtualMilliseconds = 1000;
 uint32_t ReadVirtualMilliseconds() { return VirtualMilliseconds; }
 double ReadVirtualTimeOfDay() { return 5.0e7; }
 
-double PassNsPerValue(uint32_t block) {
+}  // namespace
+
+double MeasurePassNsPerValue(uint32_t block) {
+  brelix::SetSimulationTimeSources(ReadVirtualMilliseconds, ReadVirtualTimeOfDay);
   auto pass = [block] {
-    VirtualMilliseconds += block + 1;  // one block period at 1 kHz per channel, and a bit
+    VirtualMilliseconds += block + 1;  // at least one block period from 1 kHz per channel on
     CatchUpReader();
     brelix::RunAcquisitionPass();
   };
-  return BestNsPerValue(pass, BlockValues(), kTrialSeconds, kTrials);
+  const double ns = BestNsPerValue(pass, BlockValues(), kTrialSeconds, kTrials);
+  brelix::SetSimulationTimeSources(nullptr, nullptr);
+  return ns;
 }
+
+namespace {
 
 struct Case {
   uint32_t channels;
@@ -43,7 +50,6 @@ struct Case {
 
 bool PassFigures() {
   std::printf("\n2. One simulated pass (sine blocks made, appended to the ring), per value\n");
-  brelix::SetSimulationTimeSources(ReadVirtualMilliseconds, ReadVirtualTimeOfDay);
   std::vector<Case> cases;
   for (uint32_t channels : {1u, 16u, 64u, 512u}) {
     for (uint32_t devices : {1u, 2u, 5u, 10u}) {
@@ -58,7 +64,7 @@ bool PassFigures() {
   for (const Case& c : cases) {
     ConfigureDevices(SpreadChannels(c.channels, c.devices), c.block, kPerChannelRate * c.channels,
                      true, 2 * c.channels * c.block * 3 + 2 * 1001);
-    const double ns = PassNsPerValue(c.block);
+    const double ns = MeasurePassNsPerValue(c.block);
     const uint32_t written = RingWritePosition();
     ReleaseDevices();
     if (written == 0) std::printf("  (no value reached the ring)\n");
@@ -72,7 +78,6 @@ bool PassFigures() {
                 Fixed(ns, 2).c_str(), Fixed(ns * c.channels * c.block / 1000.0, 1).c_str(),
                 judged ? Fixed(ratio, 2).c_str() : "-", judged ? (ok ? "met" : "MISSED") : "-");
   }
-  brelix::SetSimulationTimeSources(nullptr, nullptr);
   return met;
 }
 
