@@ -161,6 +161,7 @@ BOARDLIB_EXPORT Status WINAPI Kodra_AddToScan(WORD channel, WORD code, WORD aver
                                               WORD alarmType) {
   if (gBoards.scanned == 0 && ScanPciBoards() != 0) return kNoBoardFound;
   if (alarmType >= kAlarmTypeCount) return kBadAlarmType;
+  if (!ActiveBoardValid()) return kBoardIndexTooHigh;  // no selected board: no port is touched
   if (gMagicScan.entryCount >= kMaxScanEntries) return kEntryOutOfRange;  // the list holds 32 entries
   ScanEntry& entry = gMagicScan.entries[gMagicScan.entryCount];
   entry.alarmType = alarmType;

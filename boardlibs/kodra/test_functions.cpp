@@ -134,7 +134,7 @@ Status RunListTest(WORD waveType, WORD points, WORD repeat, float amplitude, WOR
 
 BOARDLIB_EXPORT Status WINAPI Kodra_DelayUs(WORD microseconds) {
   if (microseconds >= kLongestDelayUs) return kDelayTooLong;
-  if (gBoards.boardCount == 0) return kBoardIndexTooHigh;  // no board: no timer to load
+  if (!ActiveBoardValid()) return kBoardIndexTooHigh;  // no selected board: no timer is touched
   const BoardPortSet& board = gBoards.activePortSet;
   const WORD count = WORD(microseconds * kTimerCountsPerUs);
   PortOut16(board.bar1 + kTimerControl, kControlDelayCounter);

@@ -20,9 +20,10 @@ uint32_t LaunchAnalogInputEngine() {
   if (DeviceSettingsArray[0].ThreadSettings.AD.MMIThread == 0) {
     TimerPeriodSet = timeBeginPeriod(kTimerPeriodMs) == TIMERR_NOERROR;
     // The callback compares its id with MeasurementTimer, so the id is stored before the first pass
-    // can use it: until then every callback returns at once.
+    // can use it: until then every callback returns at once. The kill waits for a callback under
+    // way, so no pass runs once the stop goes on to free the buffers.
     const UINT id = timeSetEvent(kTimerPeriodMs, kTimerPeriodMs, AnalogInputTimerStep, 0,
-                                 TIME_PERIODIC | TIME_CALLBACK_FUNCTION);
+                                 TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     MeasurementTimer.store(id);
     return id != 0 ? 1 : 0;
   }

@@ -24,7 +24,6 @@ constexpr uint32_t kLineStartWhileRunning = 3;
 constexpr uint32_t kLineHostBlockZero = 57;
 
 constexpr uint32_t kMaxMultiSpeedOutputChannels = 32;
-constexpr uint32_t kAllocationFactorAnalog = 8;
 
 inline bool IsHardwareMode() { return InternalDriverMode.load() <= kHardwareSuggest; }
 inline bool IsScanMode(uint32_t mode) {

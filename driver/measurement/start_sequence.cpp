@@ -346,19 +346,24 @@ uint32_t StartSequence() {
   HostDeviceInfo* host = HostRecord.load();
   const uint32_t devices = ConfiguredDevices();
   Refusal r;
+  // Until a board is started nothing else holds the buffers, so a refusal frees them at once;
+  // after the board starts the stop frees them once the done routines have run.
   for (uint32_t d = 0; d < devices; ++d) {
-    if (!AllocateDeviceBuffers(d, r)) return ReportError(r.code, r.title, r.line), 0;
+    if (!AllocateDeviceBuffers(d, r)) {
+      ReleaseMeasurementBuffers();
+      return ReportError(r.code, r.title, r.line), 0;
+    }
   }
   EngineBuffersReady = 1;
   for (uint32_t d = 0; d < devices; ++d) {
     DeviceSettings& s = DeviceSettingsArray[d];
-    if (s.AIChannelsUsed > 0) {
-      s.DeviceBlockSize = EngineBlockSize;
-      if (!BlockMultipleHolds(d, EngineBlockSize)) return 0;
-    }
-    if (s.MultiSpeedAIChannels > 0 && HasCollectionEntry(d) &&
-        !BlockMultipleHolds(d, AnalogInputCollection.block_size[d]))
+    if (s.AIChannelsUsed > 0) s.DeviceBlockSize = EngineBlockSize;
+    if ((s.AIChannelsUsed > 0 && !BlockMultipleHolds(d, EngineBlockSize)) ||
+        (s.MultiSpeedAIChannels > 0 && HasCollectionEntry(d) &&
+         !BlockMultipleHolds(d, AnalogInputCollection.block_size[d]))) {
+      ReleaseMeasurementBuffers();
       return 0;
+    }
   }
   if (!StartBoards(r)) return ReportError(r.code, r.title, r.line), 0;
   if (devices > 0) {

@@ -108,14 +108,12 @@ uint32_t AdvanceBuffer(const OutputDirection& direction) {
   return 1;
 }
 
-// Takes `count` pending values in one step, or none when fewer are pending (a mode change may
-// reset the count meanwhile).
-bool TakePending(OutputBuffer& buffer, uint32_t count) {
+// Gives back `count` values the step has read; never below 0 (a mode change may reset the count
+// meanwhile).
+void ReleasePending(OutputBuffer& buffer, uint32_t count) {
   uint32_t pending = buffer.pending.load();
-  do {
-    if (pending < count) return false;
-  } while (!buffer.pending.compare_exchange_weak(pending, pending - count));
-  return true;
+  while (!buffer.pending.compare_exchange_weak(pending, pending > count ? pending - count : 0)) {
+  }
 }
 
 bool TakeSkip(OutputBuffer& buffer) {
@@ -137,16 +135,21 @@ void OutputStep(const OutputDirection& direction) {
   if (channels == 0 || storage == nullptr || size == 0 || buffer.mode.load() != 0) return;
   if (buffer.pending.load() < channels) return;
   if (TakeSkip(buffer)) return;
-  if (!TakePending(buffer, channels)) return;
+  // The frame is copied out before its values count as output: only then may the host write the
+  // next block over them.
+  uint16_t frame[32];
   uint32_t read = buffer.readIndex.load();
-  // Every used channel of the 32, in ascending order, gets the next value of the frame.
-  for (uint32_t rest = used; rest != 0; rest &= rest - 1) {
-    const uint32_t channel = static_cast<uint32_t>(__builtin_ctz(rest));
+  for (uint32_t i = 0; i < channels; ++i) {
     if (read >= size) read = 0;
-    direction.write(channel, storage[read]);
+    frame[i] = storage[read];
     if (++read == size) read = 0;
   }
   buffer.readIndex = read;
+  ReleasePending(buffer, channels);
+  // Every used channel of the 32, in ascending order, gets the next value of the frame.
+  uint32_t i = 0;
+  for (uint32_t rest = used; rest != 0; rest &= rest - 1)
+    direction.write(static_cast<uint32_t>(__builtin_ctz(rest)), frame[i++]);
 }
 
 }  // namespace

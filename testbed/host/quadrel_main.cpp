@@ -1,9 +1,11 @@
 // quadrel.exe: the stand-in host's command-line tool. Loads Brelix.dll from its own folder (or the
 // folder given as the first argument), starts and stops the driver and prints what it reported.
+// "quadrel measure" runs a simulated measurement instead (see PrintMeasureUsage).
 #include <cstdio>
 #include <string>
 
 #include "host.h"
+#include "measurement_run.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ void PrintDriverVersion(const quadrel::Host& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "measure") return quadrel::MeasureCommand(argc - 2, argv + 2);
   quadrel::Host host;
   const std::string folder = argc > 1 ? argv[1] : quadrel::ProgramFolder();
   if (!host.Load(folder)) {

@@ -21,6 +21,7 @@ struct Observation {
   DWORD ownerThread = 0;  // only windows of the reporting thread count
   std::atomic<bool> found{false};
   std::atomic<bool> stayedOpen{false};
+  std::atomic<bool> reportReturned{false};
   norvak_test::DialogSnapshot snapshot;
   bool topmost = false;
 };
@@ -34,10 +35,27 @@ HWND WaitForWindow(const char* caption, DWORD thread) {
   return nullptr;
 }
 
+BOOL CALLBACK EndOneDialog(HWND window, LPARAM) {
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  if (std::strcmp(className, "#32770") == 0) PostMessageA(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+// A dialog under another caption would keep the reporting thread in its modal loop for good: end
+// whatever dialog that thread shows, so the test fails instead of hanging.
+void EndDialogsOfThread(DWORD thread) { EnumThreadWindows(thread, EndOneDialog, 0); }
+
 DWORD WINAPI DriveDialog(void* param) {
   auto* seen = static_cast<Observation*>(param);
   HWND dialog = WaitForWindow(seen->caption, seen->ownerThread);
-  if (dialog == nullptr) return 1;
+  if (dialog == nullptr) {
+    for (int tries = 0; tries < 600 && !seen->reportReturned; ++tries) {  // up to 30 s
+      EndDialogsOfThread(seen->ownerThread);
+      Sleep(50);
+    }
+    return 1;
+  }
   seen->found = true;
   seen->snapshot = norvak_test::SnapshotOf(dialog);
   seen->topmost = (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -72,6 +90,7 @@ class RealReportDialog : public ::testing::Test {
     seen_.ownerThread = GetCurrentThreadId();
     ResumeThread(helper);
     brelix::ReportError(code, brelix::kTitleVendorOfDevice0, 8);
+    seen_.reportReturned = true;
     ASSERT_EQ(WaitForSingleObject(helper, 60000), WAIT_OBJECT_0);
     CloseHandle(helper);
   }

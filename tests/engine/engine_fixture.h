@@ -34,6 +34,13 @@ inline double SineValue(float phase, double amplitude) {
   return value;
 }
 
+// The next phase of a channel, stepped and wrapped in f32.
+inline float NextPhase(float phase, float step) {
+  volatile float held = phase + step;
+  while (held >= 6.283185307179586) held = held - 6.2831855f;
+  return held;
+}
+
 inline uint32_t FakeCounter = 0;
 inline double FakeTimeOfDay = 0.0;
 inline uint32_t ReadFakeCounter() { return FakeCounter; }

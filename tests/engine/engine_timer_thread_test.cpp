@@ -29,12 +29,6 @@ void Collect(float value) {
   }
 }
 
-float NextPhase(float phase, float step) {
-  volatile float held = phase + step;
-  while (held >= 6.283185307179586) held = held - 6.2831855f;
-  return held;
-}
-
 class SimulatedMeasurement : public engine_test::EngineFixture {
  protected:
   void SetUp() override {
@@ -70,7 +64,7 @@ class SimulatedMeasurement : public engine_test::EngineFixture {
       for (uint32_t i = 0; i < kChannels; ++i) {
         const float expected = static_cast<float>(engine_test::SineValue(phase[i], 5.0));
         ASSERT_EQ(Collected[k * kChannels + i], expected) << "scan " << k << " channel " << i;
-        phase[i] = NextPhase(phase[i], static_cast<float>(i / 200.0 + 0.01));
+        phase[i] = engine_test::NextPhase(phase[i], static_cast<float>(i / 200.0 + 0.01));
       }
     }
   }

@@ -16,26 +16,19 @@
 #include "catalogue/models/pci_family_hooks.h"
 #include "core/error_report.h"
 #include "hostinfo/host_device_info.h"
+#include "bench_families.h"
 #include "scan_library.h"
 #include "setup/device_settings.h"
 
 namespace {
 
 using namespace brelix;
+using hooks_test::BenchFamily;
+using hooks_test::kBenchFamilies;
 
 constexpr uint32_t kDevices = 2;
 constexpr DWORD kDroppedScans = 2;  // the library drops the first two scans of a start
 
-struct BenchFamily {
-  const char* name;
-  const FamilyUnderTest* library;
-  uint32_t library_index;
-  AnalogInputHooks hooks;
-};
-const BenchFamily kBenchFamilies[] = {
-    {"Kodra", &kKodraFamily, kLibraryKodra, kKodraAnalogInput},
-    {"Lumet", &kLumetFamily, kLibraryLumet, kLumetAnalogInput},
-};
 
 class ScanBench : public ::testing::TestWithParam<BenchFamily> {
  protected:
@@ -207,6 +200,6 @@ TEST_P(ScanBench, SingleValueReadsTheBench) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ScanBench, ::testing::ValuesIn(kBenchFamilies),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         hooks_test::BenchFamilyName);
 
 }  // namespace

@@ -186,6 +186,21 @@ TEST_P(ContinuousScanTest, FifoOverflowEndsTheScanWithItsStatusAndStopsThePacer)
   ASSERT_TRUE(WaitFor([&] { return lib.Card0_ReadStatus(raw, sorted, &w, &r, &status) == 1 && status == 8; }));
 }
 
+TEST_P(ContinuousScanTest, ASilentBoardEndsTheScanAfterItsEmptyPolls) {
+  Open(1);
+  ChannelSet set({0});
+  ASSERT_EQ(lib.Card0_StartScan(kDivisor, set.enable, set.code, 10), 0);
+  WORD raw[10], sorted[10], status = 0;
+  DWORD w, r;
+  // 600000 empty polls take a while under a loaded emulator: the wait is long on purpose.
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 50000 && status != 2;) {
+    lib.Card0_ReadStatus(raw, sorted, &w, &r, &status);
+    Sleep(10);
+  }
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(NvBench_KodraPacerTicks(0, 0), 0u);
+}
+
 TEST_P(ContinuousScanTest, ReadStatusBeforeTheFirstSamplesAndWithNoChannelGivesNoBlock) {
   Open(1);
   ChannelSet none({});

@@ -207,6 +207,19 @@ TEST_F(TriggerTest, MiddleTriggerVersionCCountsScansFromTheTriggerOn) {
   EXPECT_EQ(std::vector<WORD>(words.end() - 2, words.end()), (std::vector<WORD>{0xEC00, 0xFC00}));
 }
 
+TEST_F(TriggerTest, PostTriggerRunsTheAveragingScanAfterItsModeWords) {
+  Prepare();
+  std::vector<WORD> means(3, 0xEEEE);
+  ASSERT_EQ(lib.SaveScan(0, means.data()), 0);
+  ASSERT_EQ(lib.StartScanPostTrg(kDivisor, 3, 0), 0);
+  std::vector<WORD> words = DirectWords();
+  EXPECT_EQ(std::vector<WORD>(words.end() - 4, words.end()), (std::vector<WORD>{0xF000, 0x7000, 0xF000, 0xFC00}));
+  ASSERT_TRUE(Feed(0, 2 * 4));  // one dropped scan, then three
+  ASSERT_TRUE(WaitScanEnd());
+  EXPECT_EQ(ScanStatus(), 0x80);
+  EXPECT_EQ(means, (std::vector<WORD>{PatternSample(2, 1), PatternSample(2, 2), PatternSample(2, 3)}));
+}
+
 TEST_F(TriggerTest, TriggerScanWithScanCountZeroStoresNothing) {
   Prepare();
   ring2.assign(5, 0xEEEE);
@@ -243,6 +256,31 @@ TEST_F(ScanListTest, FunAEndsAtTheFirstSampleAfterBothBuffersAreFull) {
   EXPECT_EQ(lib.FunA_Stop(), 0);
 }
 
+TEST_F(ScanListTest, FunBEndsAtTheFirstSampleThatFindsItsBufferFullAndKeepsSamplesOnOverflow) {
+  Open(1);
+  WORD enable[32] = {}, codes[32] = {};
+  enable[6] = 1;
+  std::vector<WORD> buffer(40);
+  ASSERT_EQ(lib.FunB_Start(kDivisor, enable, codes, buffer.data(), 40, 0), 0);
+  ASSERT_TRUE(Feed(0, 40));
+  EXPECT_EQ(lib.FunB_ReadStatus(), 1);
+  NvBench_KodraPacerTicks(0, 1);
+  ASSERT_TRUE(WaitFor([&] { return lib.FunB_ReadStatus() == 0x80; }));
+  EXPECT_EQ(lib.FunB_Stop(), 0);
+  // A restart, then an overflow after 10 samples: the stored samples stay.
+  buffer.assign(40, 0);
+  ASSERT_EQ(lib.FunB_Start(kDivisor, enable, codes, buffer.data(), 40, 0), 0);
+  ASSERT_TRUE(Feed(0, 10));
+  NvBench_KodraSetFault(0, NVB_KODRA_FIFO_OVERFLOW_AT_SAMPLE, 1);
+  NvBench_KodraPacerTicks(0, 1);
+  ASSERT_TRUE(WaitFor([&] { return lib.FunB_ReadStatus() == 8; }));
+  DWORD stored = 0;
+  lib.FunB_Get(&stored);
+  EXPECT_EQ(stored, 10u);
+  EXPECT_EQ(buffer[9], PatternSample(6, 40 + 1 + 9));
+  EXPECT_EQ(lib.FunB_Stop(), 0);
+}
+
 TEST(FunWithoutBoards, FunBAndFunAWantTheirBoards) {
   NvBench_Reset();
   PlaceBoards(kKodraFamily, 1);
@@ -253,6 +291,14 @@ TEST(FunWithoutBoards, FunBAndFunAWantTheirBoards) {
   WORD enable[32] = {}, codes[32] = {}, buffer[4];
   EXPECT_EQ(lib.FunA_Start(1, enable, codes, buffer, 4, 1, enable, codes, buffer, 4, 0), 22);
   EXPECT_EQ(lib.DelayUs(0x1FFF), 14);
+  // Without a selected board nothing touches a port.
+  NvBench_ClearLog();
+  EXPECT_EQ(lib.DelayUs(10), 19);
+  EXPECT_EQ(lib.AddToScan(1, 0, 1, 0, 0, 0), 19);
+  EXPECT_EQ(lib.ClearScan(), 19);
+  EXPECT_EQ(lib.StartScan(80, 10, 0), 19);
+  EXPECT_EQ(lib.StartScanPreTrg(80, 10, 0), 19);
+  EXPECT_EQ(NvBench_LogSize(), 0u);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ bool ScanLibrary::Load(const FamilyUnderTest& family) {
   BIND(FunA_Stop);
   BIND(FunA_Get);
   BIND(FunB_Start);
+  BIND(FunB_ReadStatus);
+  BIND(FunB_Stop);
+  BIND(FunB_Get);
+  BIND(StartScanPostTrg);
   BIND(StartScanPreTrg);
   BIND(StartScanMiddleTrg);
   BIND(StartScanPreTrgVerC);

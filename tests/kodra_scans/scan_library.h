@@ -45,6 +45,10 @@ struct ScanLibrary {
   WORD(WINAPI* FunA_Stop)();
   WORD(WINAPI* FunA_Get)(DWORD*, DWORD*);
   WORD(WINAPI* FunB_Start)(WORD, WORD*, WORD*, WORD*, DWORD, short);
+  WORD(WINAPI* FunB_ReadStatus)();
+  WORD(WINAPI* FunB_Stop)();
+  WORD(WINAPI* FunB_Get)(DWORD*);
+  WORD(WINAPI* StartScanPostTrg)(WORD, DWORD, short);
   WORD(WINAPI* StartScanPreTrg)(WORD, DWORD, short);
   WORD(WINAPI* StartScanMiddleTrg)(WORD, DWORD, DWORD, short);
   WORD(WINAPI* StartScanPreTrgVerC)(WORD, DWORD, short);

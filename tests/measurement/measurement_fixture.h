@@ -18,6 +18,7 @@
 #include "broker/broker_binding.h"
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
+#include "catalogue/board_catalogue.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/exports.h"
@@ -260,7 +261,13 @@ class MeasurementTest : public ::testing::Test {
     DeviceSettingsArray[0].NumInstalledBoards = count;
     for (uint32_t d = 0; d < count; ++d) {
       BoardDescription& b = InstalledBoards[d];
-      std::snprintf(b.Vendor, sizeof b.Vendor, "Vendor%u", d);
+      if (catalogueModel_ >= 0) {
+        // A catalogue model's description, its routines replaced by recorders.
+        b = BoardCatalogue[catalogueModel_];
+        std::memset(&b.Routines, 0, sizeof b.Routines);
+        RecordAllSlots(b.Routines);
+      } else {
+        std::snprintf(b.Vendor, sizeof b.Vendor, "Vendor%u", d);
       std::snprintf(b.ModelText, sizeof b.ModelText, "Model%u", d);
       b.ModeList[0] = kModeIrqStandard;
       b.ModeList[1] = kModePolling;
@@ -271,6 +278,7 @@ class MeasurementTest : public ::testing::Test {
       b.SecondRateMax = 100000.0;
       b.InputChannels[0] = 16;
       RecordAllSlots(b.Routines);
+      }
       DeviceMapRow& row = ChannelDeviceMap.AnalogInput[d];
       row.Device = d;
       row.FirstMaskWord = d * kWordsPerDevice;
@@ -313,6 +321,20 @@ class MeasurementTest : public ::testing::Test {
   }
 
   brelix::HostDeviceInfo* host() { return host_.get(); }
+
+  // Index of the first catalogue model with analog inputs in the standard scan mode.
+  static int32_t FirstAnalogInputModel() {
+    using namespace brelix;
+    BuildBoardCatalogueWithCode(104);
+    for (uint32_t i = 0; i < kBoardCount; ++i) {
+      const BoardDescription& b = BoardCatalogue[i];
+      if (b.HasAnalogInput == 1 && b.ModeList[0] == kModeIrqStandard) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+
+  // -1: synthetic descriptions; else Configure copies this catalogue model for every device.
+  int32_t catalogueModel_ = -1;
 
   ScriptedUi ui_;
   std::unique_ptr<brelix::HostDeviceInfo> host_;

@@ -1,6 +1,7 @@
 // Every refusal of the measurement start checks and of DRV_TestStruct, one configuration each.
-// All devices are synthetic descriptions; the "catalogue" column says whether a catalogue model
-// can reach the refusal at all (the others are dormant with the shipped models). Not in the
+// Every case runs on synthetic descriptions; the "catalogue" column marks the refusals a catalogue
+// model can reach, and those run once more on a catalogue model's description. The others are
+// dormant with the shipped models. Not in the
 // table: 37 needs a platform outside the NT family, and 53 at line 19 cannot arise, because a
 // device's module selection counts either as multi-speed or as pre/post trigger, never as both.
 #include <functional>
@@ -35,19 +36,40 @@ class StartChecksTest : public MeasurementTest {
     SetUp();
     ui_.events.clear();
   }
+  // "VendorN" / "ModelN" of the synthetic devices, or the texts of the catalogue model.
+  std::string TitleOf(const std::string& name) const {
+    if (catalogueModel_ < 0 || name.size() < 6) return name;
+    const uint32_t d = static_cast<uint32_t>(name.back() - '0');
+    if (name.rfind("Vendor", 0) == 0) return InstalledBoards[0].Vendor;
+    if (name.rfind("Model", 0) == 0) return InstalledBoards[d].ModelText;
+    return name;
+  }
+  // Each case runs on synthetic devices; a case a catalogue model reaches runs on that model too.
   void RunCases(const std::vector<Case>& cases, uint32_t(__stdcall* call)()) {
+    const int32_t model = FirstAnalogInputModel();
+    ASSERT_GE(model, 0);
     for (const Case& c : cases) {
+      for (int32_t form : {-1, model}) {
+        if (form >= 0 && !c.catalogue) continue;
+        catalogueModel_ = form;
+        RunCase(c, call);
+      }
+    }
+    catalogueModel_ = -1;
+  }
+  void RunCase(const Case& c, uint32_t(__stdcall* call)()) {
+    {
       Reset();
       c.setup();
       const uint32_t result = call();
-      EXPECT_EQ(result, c.expected.result) << c.name;
-      ASSERT_FALSE(ui_.events.empty()) << c.name;
+      EXPECT_EQ(result, c.expected.result) << c.name << " model " << catalogueModel_;
+      ASSERT_FALSE(ui_.events.empty()) << c.name << " model " << catalogueModel_;
       const UiEvent& e = ui_.events.back();
       EXPECT_EQ(e.report, c.expected.report) << c.name;
-      EXPECT_EQ(e.title, c.expected.title) << c.name;
+      EXPECT_EQ(e.title, TitleOf(c.expected.title)) << c.name << " model " << catalogueModel_;
       if (c.expected.report) {
-        EXPECT_EQ(e.code, c.expected.code) << c.name;
-        EXPECT_EQ(e.line, c.expected.line) << c.name;
+        EXPECT_EQ(e.code, c.expected.code) << c.name << " model " << catalogueModel_;
+        EXPECT_EQ(e.line, c.expected.line) << c.name << " model " << catalogueModel_;
       } else {
         char id[16];
         std::snprintf(id, sizeof id, "%03u", c.expected.code);

@@ -49,7 +49,8 @@ class StartStopTest : public MeasurementTest {
 
   // Lines of the allocation failures, failing the first, second, ... allocation of the start
   // until it succeeds; after each refused start a stop frees everything it allocated.
-  std::vector<uint32_t> AllocationFailureLines(const std::function<void()>& setup) {
+  std::vector<uint32_t> AllocationFailureLines(const std::function<void()>& setup,
+                                               bool beforeBoardStarts = true) {
     std::vector<uint32_t> lines;
     for (uint32_t n = 1; n < 100; ++n) {
       Reset();
@@ -64,6 +65,10 @@ class StartStopTest : public MeasurementTest {
         break;
       }
       lines.push_back(ui_.events.back().line);
+      // Before the board starts the refused start frees what it took; later the stop does.
+      if (beforeBoardStarts) {
+        EXPECT_EQ(LiveMeasurementBlocks.load(), baseline) << "allocation " << n;
+      }
       EXPECT_EQ(DRV_StopMeas(), 1u);
       EXPECT_EQ(LiveMeasurementBlocks.load(), baseline) << "allocation " << n;
     }
@@ -182,8 +187,34 @@ TEST_F(StartStopTest, AllocationFailuresReportTheirLinesAndTheStopFreesWhatWasTa
   EXPECT_EQ(AllocationFailureLines([&] {
               UseMultiSpeedInputs(0, 2);
               S(0).Mode = 2;  // pre/post trigger
-            }),
+            }, false),
             (std::vector<uint32_t>{20, 30}));
+}
+
+TEST_F(StartStopTest, BlockMultipleBoxRefusesAndFreesTheBuffers) {
+  B(0).BlockMultipleRequired = 1;
+  B(0).BlockMultiple = 64;  // the engine block is 100
+  UseInputs(0, 0, 1);
+  const int32_t baseline = LiveMeasurementBlocks.load();
+  EXPECT_EQ(DRV_StartMeas(), 0u);
+  ASSERT_FALSE(ui_.events.empty());
+  EXPECT_FALSE(ui_.events.back().report);
+  EXPECT_EQ(ui_.events.back().title, "Model0");
+  EXPECT_NE(ui_.events.back().text.find("64."), std::string::npos);
+  EXPECT_EQ(LiveMeasurementBlocks.load(), baseline);
+  EXPECT_EQ(CallsOf("Init_Measurement:0"), 0u);
+}
+
+TEST_F(StartStopTest, SampleLimitBoxRefusesAfterTheBoardStarts) {
+  B(0).SampleLimitEnabled = 1;
+  B(0).SampleLimit = 150;  // 100 samples x 2 channels exceed it
+  UseInputs(0, 0, 2);
+  EXPECT_EQ(DRV_StartMeas(), 0u);
+  ASSERT_FALSE(ui_.events.empty());
+  EXPECT_EQ(ui_.events.back().title, "Hardware driver");
+  EXPECT_NE(ui_.events.back().text.find("Error 030"), std::string::npos);
+  EXPECT_NE(ui_.events.back().text.find("75"), std::string::npos);
+  EXPECT_EQ(MeasurementRunning.load(), 0u);
 }
 
 TEST_F(StartStopTest, ARingDeeperThanItsSlotsIsRefusedWithoutWritingPastThem) {

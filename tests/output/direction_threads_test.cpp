@@ -10,6 +10,7 @@
 #include "broker/broker_calls.h"
 #include "broker/meas_status.h"
 #include "broker_fixture.h"
+#include "core/exports.h"
 #include "core/pending.h"
 #include "engine/direction_threads.h"
 #include "engine/engine_state.h"
@@ -167,15 +168,18 @@ TEST_F(DirectionThreadTest, AFailingDigitalInputRoutineEndsTheThread) {
 TEST_F(DirectionThreadTest, SimulatedDigitalInputIsOneSine) {
   DigitalInputDevice();
   SetMode(kSimulationLastSetup, 0);
+  // The first block is due at once; the next one only after a long period.
+  DigitalInputCollection.sample_distance_ms[0] = 1.0e6;
   LaunchDirectionThreads(true, false, false);
-  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 2; }));
+  ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDI, kPut) >= 1; }));
   StopAndWait();
   float phase = 0.0f;
   for (double value : blocks_[0]) {
     EXPECT_NEAR(value, 2.0 * std::sin(phase), 1e-6);
     phase += 0.01f;
   }
-  EXPECT_NEAR(blocks_[1][0], 2.0 * std::sin(phase), 1e-6);
+  EXPECT_EQ(blocks_[1][0], -1.0) << "one due block";
+  EXPECT_EQ(DigitalInputCollection.write_position[0], 1u);
   EXPECT_EQ(SlotCount[RoutineSlot::Prepare_DigitalInput_MultiSpeed].load(), 0u);
   EXPECT_EQ(BrokerCalls(EntryPoint::ReadPositionDI), 0u);
 }
@@ -280,6 +284,45 @@ TEST_F(OutputThreadTest, OnlyWantedDirectionsWithTheirSettingRun) {
   EXPECT_EQ(DigitalOutputThreadAlive.load(), 1u) << "alive from the launch on";
   ASSERT_TRUE(WaitFor([] { return BrokerCalls(EntryPoint::TransmissionDO, kGet) >= 1; }));
   StopAndWait();
+}
+
+}  // namespace
+}  // namespace output_test
+
+namespace output_test {
+namespace {
+
+// The whole road: the measurement start launches the analog-output thread its setting asks for,
+// the thread serves the device through the stand-in broker, and the stop returns only after the
+// thread has ended.
+TEST_F(OutputThreadTest, MeasurementStartAndStopRunTheOutputThread) {
+  AddDevice(2, 0, 0, 0, 0);
+  RoutineTable& r = Board(0).Routines;
+  r.Prepare_AnalogOutput_MultiSpeed1 =
+      OutputRoutine<RoutineSlot::Prepare_AnalogOutput_MultiSpeed1, AoHardwareCollection>;
+  r.Execute_AnalogOutput_MultiSpeed1 =
+      OutputRoutine<RoutineSlot::Execute_AnalogOutput_MultiSpeed1, AoHardwareCollection>;
+  Configure();
+  static AoHardwareCollection published;
+  std::memset(&published, 0, sizeof published);
+  published.board_time_base_id[0] = 2000;
+  published.channel_used[0][0][0] = 1;
+  published.buffer_mode[0] = 1;
+  published.mode1_buffer_length[0] = 16;
+  uint32_t count = 1;
+  ASSERT_TRUE(broker_test::WriteBroker(pivlib_test::Item::AnalogOutput, published, &count));
+  Threads().AO.MMIThread = 1;
+  MeasurementRunning = 0;
+
+  ASSERT_EQ(DRV_StartMeas(), 1u);
+  EXPECT_EQ(Settings(0).MultiSpeedAOChannels, 1u);
+  ASSERT_TRUE(WaitFor([] { return SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed1] >= 2; }));
+  EXPECT_EQ(DRV_StopMeas(), 1u);
+  EXPECT_EQ(AnalogOutputThreadAlive.load(), 0u) << "ended when the stop returns";
+  const uint32_t executed = SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed1].load();
+  Sleep(50);
+  EXPECT_EQ(SlotCount[RoutineSlot::Execute_AnalogOutput_MultiSpeed1].load(), executed);
+  EXPECT_EQ(AnalogOutputCollection.mode1_buffer[0][0], 0u) << "the start's buffers are freed";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "broker/broker_binding.h"
 #include "broker/meas_status.h"
 #include "core/exports.h"
 #include "core/pending.h"
@@ -22,7 +23,9 @@ class OutputBufferTest : public OutputTest {
     EngineStatusWord = 0;
   }
   void TearDown() override {
+    if (MeasurementRunning.load() != 0) DRV_StopMeas();
     if (MeasurementRunning.load() != 0) HaltAnalogInputEngine(4000);
+    ReleaseMultiSpeedLibrary();
     MeasurementRunning = 0;
     DRV_SetAnalogOutputBufferMode(0, 0, 0);
     DRV_SetDigitalOutputBufferMode(0, 0, 0);
@@ -35,6 +38,28 @@ class OutputBufferTest : public OutputTest {
     ASSERT_NE(at, nullptr);
     for (size_t i = 0; i < values.size(); ++i) at[i] = values[i];
     EXPECT_EQ(DRV_AdvanceAnalogOutputBuf(), 1u);
+  }
+  // The host's side of a running output: `blocks` blocks of two frames for two channels, each
+  // written as soon as the status lets it, then a wait until the engine took every frame. Returns
+  // the writes the board must see.
+  std::vector<SlotCall> FillWhileRunning(int blocks, uint32_t device, uint32_t first,
+                                         uint32_t second) {
+    std::vector<SlotCall> expected;
+    uint16_t next = 1;
+    const DWORD start = GetTickCount();
+    for (int block = 0; block < blocks && GetTickCount() - start < 20000; ++block) {
+      while (DRV_GetAnalogOutputStatus() != 1 && GetTickCount() - start < 20000) Sleep(1);
+      std::vector<uint16_t> values;
+      for (int frame = 0; frame < 2; ++frame, ++next) {
+        values.push_back(next);
+        values.push_back(uint16_t(next + 500));
+        expected.push_back({RoutineSlot::Execute_AnalogOutput, device, first, 0, next});
+        expected.push_back({RoutineSlot::Execute_AnalogOutput, device, second, 0, uint16_t(next + 500)});
+      }
+      WriteAnalogBlock(values);
+    }
+    while (AnalogOutputBuffer.pending.load() != 0 && GetTickCount() - start < 20000) Sleep(1);
+    return expected;
   }
   std::vector<SlotCall> AnalogWrites() const {
     std::vector<SlotCall> writes;
@@ -158,23 +183,48 @@ TEST_F(OutputBufferTest, EngineThreadOutputsEveryFrameTheHostAdvances) {
   Settings(0).ThreadSettings.AD.ThreadSleep = 1;
   MeasurementRunning = 1;
   ASSERT_EQ(LaunchAnalogInputEngine(), 1u);
-  std::vector<SlotCall> expected;
-  uint16_t next = 1;
-  const DWORD start = GetTickCount();
-  for (int block = 0; block < 25 && GetTickCount() - start < 20000; ++block) {
-    while (DRV_GetAnalogOutputStatus() != 1 && GetTickCount() - start < 20000) Sleep(1);
-    std::vector<uint16_t> values;
-    for (int frame = 0; frame < 2; ++frame, ++next) {
-      values.push_back(next);
-      values.push_back(uint16_t(next + 500));
-      expected.push_back({RoutineSlot::Execute_AnalogOutput, 1, 1, 0, next});
-      expected.push_back({RoutineSlot::Execute_AnalogOutput, 1, 3, 0, uint16_t(next + 500)});
-    }
-    WriteAnalogBlock(values);
-  }
-  while (AnalogOutputBuffer.pending.load() != 0 && GetTickCount() - start < 20000) Sleep(1);
+  const std::vector<SlotCall> expected = FillWhileRunning(25, 1, 1, 3);
   EXPECT_EQ(HaltAnalogInputEngine(4000), 1u);
   EXPECT_EQ(AnalogWrites(), expected);
+}
+
+// The whole road: a measurement with one analog input paces the passes, and every frame the host
+// advances during it reaches the board before the stop returns.
+TEST_F(OutputBufferTest, AMeasurementOutputsTheFramesTheHostAdvances) {
+  AddDevice(4, 0, 0, 0, 0);
+  BoardDescription& b = Board(0);
+  b.HasAnalogInput = 1;
+  b.InputChannels[0] = 16;
+  b.AdcCodes = 4096;
+  b.AcquisitionModes = kModeIrqStandard;
+  b.ModeList[0] = kModeIrqStandard;
+  b.RateMin = b.SecondRateMin = 1.0;
+  b.RateMax = b.SecondRateMax = 100000.0;
+  b.InputRanges[0][0] = {-10.0, 10.0, 0.0, "V", 1, 1.0};
+  Configure();
+  ASSERT_EQ(DRV_SetInputBufferSize(4000), 1u);
+  Host().SamplingRate = 1000.0;
+  Host().HostBlockSize = 100;
+  Host().BlockSizeParameters[0] = 1;
+  Host().BlockSizeParameters[1] = 100;
+  Host().AiUsedMasks[0] = 1;
+  Host().AoUsedMask = (1u << 1) | (1u << 2);
+  Host().AoBlockSize = 4;
+  Settings(0).ThreadSettings.AD.MMIThread = 1;
+  Settings(0).ThreadSettings.AD.ThreadSleep = 1;
+  DRV_SetAnalogOutputBufferMode(0, 8, 0);
+
+  ui_.CaptureDialogs(true);
+  BindMultiSpeedLibrary();  // the stand-in broker beside the program
+  ASSERT_EQ(DRV_StartMeas(), 1u);
+  for (const auto& shot : ui_.Snapshots())
+    for (const auto& control : shot.controls) ADD_FAILURE() << control.second;
+  ASSERT_EQ(MeasurementRunning.load(), 1u);
+  const std::vector<SlotCall> expected = FillWhileRunning(10, 0, 1, 2);
+  EXPECT_EQ(DRV_StopMeas(), 1u);
+  EXPECT_EQ(AnalogWrites(), expected);
+  DRV_SetInputBufferSize(0);
+  ReleaseMultiSpeedLibrary();
 }
 
 TEST_F(OutputBufferTest, AnIncompleteFrameWaits) {
