@@ -18,7 +18,30 @@ void AppendToInputRing(float value) { PushInputValue(&value); }
 
 InputValueSink CurrentSink = AppendToInputRing;
 
-void Append(float value) { CurrentSink(value); }
+// Converted values wait here and reach the ring in runs, one call per run instead of per value.
+// Every conversion step flushes before it returns, so nothing is held between passes.
+constexpr uint32_t kAppendRun = 256;
+float PendingValues[kAppendRun];
+uint32_t PendingCount = 0;
+
+void FlushAppends() {
+  if (CurrentSink == AppendToInputRing) {
+    PushInputValues(PendingValues, PendingCount);
+  } else {
+    for (uint32_t i = 0; i < PendingCount; ++i) CurrentSink(PendingValues[i]);
+  }
+  PendingCount = 0;
+}
+
+void Append(float value) {
+  PendingValues[PendingCount++] = value;
+  if (PendingCount == kAppendRun) FlushAppends();
+}
+
+// Flushes the pending values when the conversion step that made them returns.
+struct AppendRunFlush {
+  ~AppendRunFlush() { FlushAppends(); }
+};
 
 struct RowScale {
   double Low;
@@ -85,6 +108,7 @@ double ConvertRawCode(uint16_t raw, double low, double high, uint32_t codes) {
 }
 
 void ConvertHardwareBlock() {
+  const AppendRunFlush flush;
   const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
   if (rows == 0) return;
   const uint32_t pacer = DrivingDevice;
@@ -132,6 +156,7 @@ void ConvertHardwareBlock() {
 }
 
 void AppendSimulatedBlocks() {
+  const AppendRunFlush flush;
   const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
   const uint32_t length = EngineBlockSize;
   for (uint32_t j = 0; j < length; ++j) {

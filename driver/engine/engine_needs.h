@@ -23,5 +23,7 @@ extern uint32_t EngineBlockSize;  // samples per channel in one engine block
 
 // ---- input ring: appends the 32-bit value at `value` as two words, low half first ----
 void PushInputValue(const void* value);
+// PushInputValue of each of `count` values in turn.
+void PushInputValues(const float* values, uint32_t count);
 
 }  // namespace brelix

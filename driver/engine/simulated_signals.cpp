@@ -164,17 +164,27 @@ bool GenerateHostSineBlock(uint32_t device, uint32_t channels) {
   const uint32_t length = EngineBlockSize;
   channels = channels < kSimulatedPhaseChannels ? channels : kSimulatedPhaseChannels;
 
+  // Each channel's local number and gain code, looked up once per block rather than per sample
+  // (finding the n-th used channel walks the mask words).
+  uint32_t locals[kSimulatedPhaseChannels];
+  int16_t codes[kSimulatedPhaseChannels];
+  for (uint32_t i = 0; i < channels; ++i) {
+    const uint32_t local = DeviceLocalAIChannel(device, i);
+    const uint32_t host_channel = offset + local;
+    uint32_t gain_row = 0;
+    if (host != nullptr && host_channel < kHostAiChannels) {
+      gain_row = host->ChannelGains[host_channel].RangeIndex;
+    }
+    if (gain_row >= kGainCodesPerDevice) gain_row = 0;
+    locals[i] = local;
+    codes[i] = static_cast<int16_t>(group.GainCodes[gain_row]);
+  }
+
   float* phase = SimulatedPhaseAI[device];
   for (uint32_t j = 0; j < length; ++j) {
     for (uint32_t i = 0; i < channels; ++i) {
-      const uint32_t local = DeviceLocalAIChannel(device, i);
-      const uint32_t host_channel = offset + local;
-      uint32_t gain_row = 0;
-      if (host != nullptr && host_channel < kHostAiChannels) {
-        gain_row = host->ChannelGains[host_channel].RangeIndex;
-      }
-      if (gain_row >= kGainCodesPerDevice) gain_row = 0;
-      const int16_t code = static_cast<int16_t>(group.GainCodes[gain_row]);
+      const uint32_t local = locals[i];
+      const int16_t code = codes[i];
       const double amplitude = full_scale / NonZero(code) / 2.0;
       block[i * length + j] = static_cast<float>(SineOf(phase[i], amplitude));
       phase[i] = AdvancePhase(phase[i], local / 200.0 + 0.01);

@@ -81,11 +81,13 @@ void PushInputWord(uint16_t word) {
   uint32_t write = InputRing.WritePosition.load();
   if (write >= size) write = 0;
   storage[write] = word;
+  // Release stores: the word is visible before the position that covers it, without the full
+  // fence a sequentially consistent store costs on every word.
   if (++write >= size) {
     write = 0;
-    InputRing.Wrapped = 1;
+    InputRing.Wrapped.store(1, std::memory_order_release);
   }
-  InputRing.WritePosition = write;
+  InputRing.WritePosition.store(write, std::memory_order_release);
   if (InputRing.Wrapped.load() != 0 && write >= InputRing.ReadPosition.load()) {
     InputRing.Overflow = 1;
     MarkInputFailure();
@@ -100,6 +102,10 @@ void PushInputValue(const void* value) {
   std::memcpy(&bits, value, sizeof bits);
   PushInputWord(static_cast<uint16_t>(bits & 0xFFFFu));
   PushInputWord(static_cast<uint16_t>(bits >> 16));
+}
+
+void PushInputValues(const float* values, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) PushInputValue(&values[i]);
 }
 
 }  // namespace brelix

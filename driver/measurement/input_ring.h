@@ -40,5 +40,7 @@ void RewindInputRing();
 void PushInputWord(uint16_t word);
 // Appends the 32-bit value at `value`, low half first.
 void PushInputValue(const void* value);
+// PushInputValue of each value in turn: the engine hands its converted values over in runs.
+void PushInputValues(const float* values, uint32_t count);
 
 }  // namespace brelix
