@@ -1,7 +1,7 @@
 // The whole analog-input chain as the host runs it: the stand-in host loads Brelix.dll from a
-// folder of its own, with Brelix.INI configuring one NV-104H in hardware mode, and the bench
-// (loaded first) standing in for the machine. A measurement runs through the Kodra library's scan
-// thread, the hooks, the engine and the input ring; the volts the host reads are the bench's DC
+// folder of its own, with Brelix.INI configuring one NV-104H (or NV-102H) in hardware mode, and
+// the bench (loaded first) standing in for the machine. A measurement runs through the board
+// library's scan thread, the hooks, the engine and the input ring; the volts the host reads are the bench's DC
 // levels within one code, in scan order, over many blocks.
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host.h"
+#include "norvak_bench.h"
 #include "temp_folder.h"
 
 namespace {
@@ -108,23 +109,57 @@ constexpr uint32_t kHostBlockWords = kScansPerBlock * kUsed * 2;  // f32 values,
 constexpr uint32_t kRingWords = kHostBlockWords * 16;
 constexpr int kHostBlocks = 12;
 
-std::string BenchIni() {
-  std::string text =
-      "[Bench]\nClock=real\nPorts=routed\nTolvex=1\n[Interfaces]\nKodra=1\n"
-      "[Board only]\nFamily=Kodra\nBus=0\nDevice=3\n";
+// A board of the family on the bench and the catalogue model the driver configures for it.
+struct ChainBoard {
+  const char* name;
+  const char* library;
+  int catalogue_index;
+  bool placed_by_file;  // the bench's file places Kodra boards only; Lumet ones are added by call
+};
+const ChainBoard kBoards[] = {{"NV_104H", "Kodra_D.DLL", 9, true}, {"NV_102H", "Lumet_D.DLL", 3, false}};
+
+std::string BenchIni(const ChainBoard& board) {
+  std::string text = "[Bench]\nClock=real\nPorts=routed\nTolvex=1\n[Interfaces]\n";
+  if (!board.placed_by_file) return text + "Lumet=1\n";
+  text += "Kodra=1\n[Board only]\nFamily=Kodra\nBus=0\nDevice=3\n";
   for (const ChannelLevel& level : kLevels)
     text += "Channel" + std::to_string(level.channel) + "=dc " + std::to_string(level.volts) + "\n";
   return text + "Channel" + std::to_string(kPatternChannel) + "=pattern\n";
 }
 
-// One NV-104H, ID 0, scan mode, single-ended, range set 1; the engine runs on its own thread.
-std::string DriverIni() {
+// One board, ID 0, scan mode, single-ended, range set 1; the engine runs on its own thread.
+std::string DriverIni(const ChainBoard& board) {
   return "[General]\nDriverMode=0\nDriverModeInit=0\nNumInstalledBoards=1\n"
-         "AD MMI Thread=1\nAD Thread Sleep=1\n"
-         "Board[0]=9\nID[0]=0\nMode[0]=0\nAD Config[0]=0\nAD Range[0]=1\n";
+         "AD MMI Thread=1\nAD Thread Sleep=1\nBoard[0]=" +
+         std::to_string(board.catalogue_index) +
+         "\nID[0]=0\nMode[0]=0\nAD Config[0]=0\nAD Range[0]=1\n";
 }
 
-using LoadConfigFn = int(__cdecl*)(const char*, char*, DWORD);
+template <class F>
+F BenchEntry(HMODULE bench, const char* name, F) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(bench, name)));
+}
+#define BENCH_ENTRY(bench, name) BenchEntry(bench, #name, &name)
+
+// The Lumet board with the same signals as the file gives the Kodra one.
+bool AddLumetBoard(HMODULE bench) {
+  auto add = BENCH_ENTRY(bench, NvBench_AddLumetBoard);
+  auto set_signal = BENCH_ENTRY(bench, NvBench_KodraSetSignal);
+  if (add == nullptr || set_signal == nullptr) return false;
+  NvBenchKodraConfig config{};
+  config.device = 3;
+  const int index = add(&config);
+  if (index < 0) return false;
+  for (const ChannelLevel& level : kLevels) {
+    NvBenchSignal dc{};
+    dc.kind = NVB_SIGNAL_DC;
+    dc.volts = level.volts;
+    if (set_signal(index, level.channel, &dc) != 0) return false;
+  }
+  NvBenchSignal pattern{};
+  pattern.kind = NVB_SIGNAL_PATTERN;
+  return set_signal(index, kPatternChannel, &pattern) == 0;
+}
 
 template <class Condition>
 bool WaitFor(Condition condition) {
@@ -136,21 +171,26 @@ bool WaitFor(Condition condition) {
   return true;
 }
 
-TEST(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
+class AnalogInputChain : public ::testing::TestWithParam<ChainBoard> {};
+
+TEST_P(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
+  const ChainBoard& board = GetParam();
   TempFolder folder;
-  for (const char* file : {"Brelix.dll", "Kodra_D.DLL", "Pivlib.dll", "NorvakBench.dll"})
+  for (const char* file : {"Brelix.dll", board.library, "Pivlib.dll", "NorvakBench.dll"})
     ASSERT_TRUE(folder.CopyFromOutput(file)) << file;
-  ASSERT_TRUE(folder.WriteFile("bench.ini", BenchIni()));
-  ASSERT_TRUE(folder.WriteFile("Brelix.INI", DriverIni()));
+  ASSERT_TRUE(folder.WriteFile("bench.ini", BenchIni(board)));
+  ASSERT_TRUE(folder.WriteFile("Brelix.INI", DriverIni(board)));
 
   // The bench first: the board library looks for it at its first hardware access.
   HMODULE bench = LoadLibraryA(folder.PathOf("NorvakBench.dll").c_str());
   ASSERT_NE(bench, nullptr);
-  auto load_config = reinterpret_cast<LoadConfigFn>(
-      reinterpret_cast<void*>(GetProcAddress(bench, "NvBench_LoadConfig")));
+  auto load_config = BENCH_ENTRY(bench, NvBench_LoadConfig);
   ASSERT_NE(load_config, nullptr);
   char error[256] = "";
   ASSERT_EQ(load_config(folder.PathOf("bench.ini").c_str(), error, sizeof error), 0) << error;
+  if (!board.placed_by_file) {
+    ASSERT_TRUE(AddLumetBoard(bench));
+  }
 
   quadrel::Host host;
   ASSERT_TRUE(host.Load(folder.Path()));
@@ -211,5 +251,8 @@ TEST(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
   }
   for (const std::string& dialog : watchdog.Seen()) ADD_FAILURE() << "the driver opened a dialog: " << dialog;
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, AnalogInputChain, ::testing::ValuesIn(kBoards),
+                         [](const ::testing::TestParamInfo<ChainBoard>& info) { return info.param.name; });
 
 }  // namespace
