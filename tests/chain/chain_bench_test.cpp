@@ -1,8 +1,9 @@
 // The whole analog-input chain as the host runs it: the stand-in host loads Brelix.dll from a
 // folder of its own, with Brelix.INI configuring one NV-104H (or NV-102H) in hardware mode, and
 // the bench (loaded first) standing in for the machine. A measurement runs through the board
-// library's scan thread, the hooks, the engine and the input ring; the volts the host reads are the bench's DC
-// levels within one code, in scan order, over many blocks.
+// library's scan thread, the hooks, the engine and the input ring; the volts the host reads are
+// the bench's levels within one code, in scan order, with no scan lost over many blocks and a
+// wrap of the ring.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ constexpr double kRate = 3000.0;                         // all channels togethe
 constexpr uint32_t kScansPerBlock = 64;
 constexpr uint32_t kHostBlockWords = kScansPerBlock * kUsed * 2;  // f32 values, two words each
 constexpr uint32_t kRingWords = kHostBlockWords * 16;
-constexpr int kHostBlocks = 12;
+constexpr int kHostBlocks = 24;  // the ring wraps once
 
 // A board of the family on the bench and the catalogue model the driver configures for it.
 struct ChainBoard {
