@@ -3,7 +3,8 @@
 // the bench (loaded first) standing in for the machine. A measurement runs through the board
 // library's scan thread, the hooks, the engine and the input ring; the volts the host reads are
 // the bench's levels within one code, in scan order, with no scan lost over many blocks and a
-// wrap of the ring.
+// wrap of the ring. With two boards, device 0 paces the scan and device 1 is read value by value:
+// every host scan holds device 0's channels, then device 1's.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,22 @@ F BenchEntry(HMODULE bench, const char* name, F) {
 }
 #define BENCH_ENTRY(bench, name) BenchEntry(bench, #name, &name)
 
+// Fills the test's folder and loads the bench with its file, before the driver: the board library
+// looks for the bench at its first hardware access.
+void PrepareBench(TempFolder& folder, const char* library, const std::string& bench_ini, const std::string& driver_ini,
+                  HMODULE& bench) {
+  for (const char* file : {"Brelix.dll", library, "Pivlib.dll", "NorvakBench.dll"})
+    ASSERT_TRUE(folder.CopyFromOutput(file)) << file;
+  ASSERT_TRUE(folder.WriteFile("bench.ini", bench_ini));
+  ASSERT_TRUE(folder.WriteFile("Brelix.INI", driver_ini));
+  bench = LoadLibraryA(folder.PathOf("NorvakBench.dll").c_str());
+  ASSERT_NE(bench, nullptr);
+  auto load_config = BENCH_ENTRY(bench, NvBench_LoadConfig);
+  ASSERT_NE(load_config, nullptr);
+  char error[256] = "";
+  ASSERT_EQ(load_config(folder.PathOf("bench.ini").c_str(), error, sizeof error), 0) << error;
+}
+
 // The Lumet board with the same signals as the file gives the Kodra one.
 bool AddLumetBoard(HMODULE bench) {
   auto add = BENCH_ENTRY(bench, NvBench_AddLumetBoard);
@@ -172,23 +189,31 @@ bool WaitFor(Condition condition) {
   return true;
 }
 
+// Copies the given number of host blocks out of the ring as the host does; false when one does
+// not come within the deadline.
+bool ReadHostBlocks(const quadrel::DriverExports& drv, int blocks, uint32_t block_words, std::vector<float>& values) {
+  for (int block = 0; block < blocks; ++block) {
+    if (!WaitFor([&] { return drv.DRV_GetInputBufStatus() == 1; })) return false;
+    const auto* words = reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(drv.DRV_GetInputBuf()));
+    if (words == nullptr) {
+      ADD_FAILURE() << "no ring storage";
+      return false;
+    }
+    const size_t first = values.size();
+    values.resize(first + block_words / 2);
+    std::memcpy(&values[first], words, block_words * 2);
+    EXPECT_EQ(drv.DRV_AdvanceInputBuf(), 1u);
+  }
+  return true;
+}
+
 class AnalogInputChain : public ::testing::TestWithParam<ChainBoard> {};
 
 TEST_P(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
   const ChainBoard& board = GetParam();
   TempFolder folder;
-  for (const char* file : {"Brelix.dll", board.library, "Pivlib.dll", "NorvakBench.dll"})
-    ASSERT_TRUE(folder.CopyFromOutput(file)) << file;
-  ASSERT_TRUE(folder.WriteFile("bench.ini", BenchIni(board)));
-  ASSERT_TRUE(folder.WriteFile("Brelix.INI", DriverIni(board)));
-
-  // The bench first: the board library looks for it at its first hardware access.
-  HMODULE bench = LoadLibraryA(folder.PathOf("NorvakBench.dll").c_str());
-  ASSERT_NE(bench, nullptr);
-  auto load_config = BENCH_ENTRY(bench, NvBench_LoadConfig);
-  ASSERT_NE(load_config, nullptr);
-  char error[256] = "";
-  ASSERT_EQ(load_config(folder.PathOf("bench.ini").c_str(), error, sizeof error), 0) << error;
+  HMODULE bench = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PrepareBench(folder, board.library, BenchIni(board), DriverIni(board), bench));
   if (!board.placed_by_file) {
     ASSERT_TRUE(AddLumetBoard(bench));
   }
@@ -217,20 +242,7 @@ TEST_P(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
   ASSERT_EQ(drv.DRV_StartMeas(), 1u);
 
   std::vector<float> values;
-  bool timely = true;
-  for (int block = 0; block < kHostBlocks && timely; ++block) {
-    timely = WaitFor([&] { return drv.DRV_GetInputBufStatus() == 1; });
-    if (!timely) break;
-    const auto* words = reinterpret_cast<const uint16_t*>(static_cast<uintptr_t>(drv.DRV_GetInputBuf()));
-    if (words == nullptr) {
-      ADD_FAILURE() << "no ring storage";
-      break;
-    }
-    const size_t first = values.size();
-    values.resize(first + kHostBlockWords / 2);
-    std::memcpy(&values[first], words, kHostBlockWords * 2);
-    EXPECT_EQ(drv.DRV_AdvanceInputBuf(), 1u);
-  }
+  const bool timely = ReadHostBlocks(drv, kHostBlocks, kHostBlockWords, values);
   EXPECT_EQ(drv.DRV_StopMeas(), 1u);
   EXPECT_EQ(drv.DRV_KillDevice(), 1u);
   host.Unload();
@@ -251,6 +263,125 @@ TEST_P(AnalogInputChain, HostRingHoldsTheBenchLevelsInScanOrder) {
         << "scan " << i / kUsed << ": the pattern moved " << step << " codes from the scan before";
   }
   for (const std::string& dialog : watchdog.Seen()) ADD_FAILURE() << "the driver opened a dialog: " << dialog;
+}
+
+// ---- two boards: device 0 paces the scan, device 1 is read value by value ----
+
+struct BoardChannels {
+  const char* section;
+  const char* place;  // Bus= and Device= lines
+  ChannelLevel levels[2];
+  int pattern_channel;
+};
+const BoardChannels kMasterBoard = {"master", "Bus=0\nDevice=3\n", {{1, 1.25}, {4, -2.5}}, 12};
+const BoardChannels kSlaveBoard = {"slave", "Bus=2\nDevice=0\n", {{2, 0.5}, {6, -4.0}}, 9};
+constexpr size_t kBoardRows = 3;              // two levels and the pattern
+constexpr size_t kScanRows = 2 * kBoardRows;  // master rows first, then the slave's
+constexpr double kTwoBoardRate = 600.0;
+// The slave values follow each block of the master, so a host scan holds all channels only when
+// the engine's block is one scan.
+constexpr uint32_t kTwoBoardHostBlockWords = 16 * kScanRows * 2;
+constexpr int kTwoBoardHostBlocks = 24;
+
+std::string BoardSection(const BoardChannels& board) {
+  std::string text = std::string("[Board ") + board.section + "]\nFamily=Kodra\n" + board.place;
+  for (const ChannelLevel& level : board.levels)
+    text += "Channel" + std::to_string(level.channel) + "=dc " + std::to_string(level.volts) + "\n";
+  return text + "Channel" + std::to_string(board.pattern_channel) + "=pattern\n";
+}
+
+std::string TwoBoardBenchIni() {
+  return "[Bench]\nClock=real\nPorts=routed\nTolvex=1\n[Interfaces]\nKodra=2\n" + BoardSection(kMasterBoard) +
+         BoardSection(kSlaveBoard);
+}
+
+std::string TwoBoardDriverIni() {
+  std::string text =
+      "[General]\nDriverMode=0\nDriverModeInit=0\nNumInstalledBoards=2\nAD channel from Slave=1\n"
+      "AD MMI Thread=1\nAD Thread Sleep=1\n";
+  for (int d = 0; d < 2; ++d) {
+    const std::string n = "[" + std::to_string(d) + "]=";
+    text += "Board" + n + std::to_string(kBoards[0].catalogue_index) + "\nID" + n + std::to_string(d) + "\nMode" + n +
+            "0\nAD Config" + n + "0\nAD Range" + n + "1\n";
+  }
+  return text;
+}
+
+void UseChannel(brelix::HostDeviceInfo* record, uint32_t host_channel) {
+  uint16_t& word = record->AiUsedMasks[host_channel / 16];
+  word = static_cast<uint16_t>(word | 1u << host_channel % 16);
+  record->ChannelGains[host_channel].RangeIndex = 0;
+}
+
+TEST(AnalogInputChainTwoBoards, HostScansHoldTheMasterThenTheSlave) {
+  TempFolder folder;
+  HMODULE bench = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PrepareBench(folder, "Kodra_D.DLL", TwoBoardBenchIni(), TwoBoardDriverIni(), bench));
+
+  quadrel::Host host;
+  ASSERT_TRUE(host.Load(folder.Path()));
+  DialogWatchdog watchdog;
+  const quadrel::DriverExports& drv = host.Driver();
+  brelix::HostDeviceInfo* record = host.Record();
+  ASSERT_EQ(drv.DRV_InitDevice(record), 1u);
+
+  // Device 1's host channels follow device 0's padded count.
+  const uint32_t slave_first = record->AiChannelCount / 2u;
+  ASSERT_EQ(slave_first % 16, 0u) << "host channels " << record->AiChannelCount;
+  for (const BoardChannels* board : {&kMasterBoard, &kSlaveBoard}) {
+    const uint32_t first = board == &kSlaveBoard ? slave_first : 0;
+    for (const ChannelLevel& level : board->levels) UseChannel(record, first + level.channel);
+    UseChannel(record, first + board->pattern_channel);
+  }
+  record->SamplingRate = kTwoBoardRate;
+  record->HostBlockSize = kTwoBoardHostBlockWords;
+  record->InputRingWords = kTwoBoardHostBlockWords * 8;
+  record->BlockSizeParameters[0] = 1;
+  record->BlockSizeParameters[1] = 1;
+  ASSERT_EQ(drv.DRV_SetInputBufferSize(record->InputRingWords), 1u);
+  ASSERT_EQ(drv.DRV_TestStruct(), 1u);
+  const bool started = drv.DRV_StartMeas() == 1u;
+  std::vector<float> values;
+  bool timely = false;
+  if (started) timely = ReadHostBlocks(drv, kTwoBoardHostBlocks, kTwoBoardHostBlockWords, values);
+  EXPECT_EQ(drv.DRV_StopMeas(), 1u);
+  EXPECT_EQ(drv.DRV_KillDevice(), 1u);
+  host.Unload();
+  FreeLibrary(bench);
+  for (const std::string& dialog : watchdog.Seen()) ADD_FAILURE() << "the driver opened a dialog: " << dialog;
+  ASSERT_TRUE(started) << "the two-board start was refused";
+
+  EXPECT_TRUE(timely) << "host block " << values.size() * 2 / kTwoBoardHostBlockWords << " never came";
+  ASSERT_EQ(values.size(), size_t{kTwoBoardHostBlocks} * kTwoBoardHostBlockWords / 2);
+  const double code = (kRangeHigh - kRangeLow) / kCodes;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const size_t row = i % kScanRows;
+    const BoardChannels& board = row < kBoardRows ? kMasterBoard : kSlaveBoard;
+    if (row % kBoardRows == kBoardRows - 1) continue;
+    const ChannelLevel& level = board.levels[row % kBoardRows];
+    ASSERT_LE(std::fabs(values[i] - level.volts), code) << "value " << i << " (scan " << i / kScanRows << ", "
+                                                        << board.section << " channel " << level.channel << ") is "
+                                                        << values[i];
+  }
+  // The master's pattern moves one code every scan: no block of device 0 is lost.
+  for (size_t i = kBoardRows - 1 + kScanRows; i < values.size(); i += kScanRows) {
+    const long step = std::lround((values[i] - values[i - kScanRows]) / code);
+    ASSERT_TRUE(step == 1 || step == 1 - kPatternCycle)
+        << "scan " << i / kScanRows << ": the master pattern moved " << step << " codes";
+  }
+  // The slave is read value by value after every second block of the master (with a block of one
+  // scan and equal row counts), so its pattern moves one code every second scan: every read
+  // reaches the ring once and stays for two scans, none lost and none doubled beyond that.
+  for (size_t i = kScanRows - 1 + kScanRows; i < values.size(); i += kScanRows) {
+    const size_t scan = i / kScanRows;
+    const long step = std::lround((values[i] - values[i - kScanRows]) / code);
+    if (scan % 2 == 1) {
+      ASSERT_EQ(step, 0) << "scan " << scan << ": the slave was read again within its two scans";
+    } else {
+      ASSERT_TRUE(step == 1 || step == 1 - kPatternCycle)
+          << "scan " << scan << ": the slave pattern moved " << step << " codes since its last read";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, AnalogInputChain, ::testing::ValuesIn(kBoards),
