@@ -130,12 +130,9 @@ TEST_P(ScanPass, ABoardFifoOverflowReachesTheStatusAndTheOverrunCount) {
   ASSERT_FALSE(Appended.empty());
   NvBench_KodraSetFault(0, NVB_KODRA_FIFO_OVERFLOW_AT_SAMPLE, 10);
   NvBench_KodraPacerTicks(0, 64);
-  bool refused = false;
-  for (int round = 0; round < 2000 && !refused; ++round) {
-    refused = !RunAcquisitionPass();
-    if (!refused) Sleep(1);
-  }
-  ASSERT_TRUE(refused);
+  // The library's thread sees the overflow when it is next scheduled: waited for with a deadline,
+  // not a number of passes.
+  ASSERT_TRUE(WaitFor([] { return !RunAcquisitionPass(); }));
   EXPECT_EQ(EngineStatusWord.load() & kStatusInputOverrun, static_cast<uint32_t>(kStatusInputOverrun));
   EXPECT_EQ(AIOverrunCount[0], 1u);
 }

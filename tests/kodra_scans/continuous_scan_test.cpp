@@ -25,6 +25,8 @@ class ContinuousScanTest : public ::testing::TestWithParam<const FamilyUnderTest
     NvBench_EnableLog(0);
   }
   void TearDown() override {
+    NvBench_HoldThreadStarts(0);
+    NvBench_ReleaseHeldThreads();  // a stop waits for its thread to end
     if (lib.module != nullptr) {
       lib.Card0_Stop();
       lib.Card1_Stop();
@@ -206,9 +208,18 @@ TEST_P(ContinuousScanTest, ReadStatusBeforeTheFirstSamplesAndWithNoChannelGivesN
   ChannelSet none({});
   WORD raw[4], sorted[4], status = 0xFFFF;
   DWORD w, r;
+  // Held, the thread cannot run yet: status 0 is reported.
+  NvBench_HoldThreadStarts(1);
   ASSERT_EQ(lib.Card0_StartScan(kDivisor, none.enable, none.code, 10), 0);
+  NvBench_HoldThreadStarts(0);
   EXPECT_EQ(lib.Card0_ReadStatus(raw, sorted, &w, &r, &status), 1);
-  EXPECT_TRUE(status == 0 || status == 1);  // the thread may already run
+  EXPECT_EQ(status, 0);
+  // Once it runs, a call without a block leaves the status unwritten.
+  NvBench_ReleaseHeldThreads();
+  ASSERT_TRUE(WaitFor([&] {
+    status = 0xFFFF;
+    return lib.Card0_ReadStatus(raw, sorted, &w, &r, &status) == 1 && status == 0xFFFF;
+  }));
   ASSERT_TRUE(Feed(0, 2000));
   EXPECT_EQ(lib.Card0_ReadStatus(raw, sorted, &w, &r, &status), 1);
   lib.Card0_Stop();
