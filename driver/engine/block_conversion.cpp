@@ -38,6 +38,20 @@ void Append(float value) {
   if (PendingCount == kAppendRun) FlushAppends();
 }
 
+// Appends `count` values, each from `next` in turn, filling the pending run in a tight loop.
+template <typename Next>
+void AppendEach(uint64_t count, Next&& next) {
+  while (count > 0) {
+    const uint32_t room = kAppendRun - PendingCount;
+    const uint32_t run = count < room ? static_cast<uint32_t>(count) : room;
+    float* out = PendingValues + PendingCount;
+    for (uint32_t k = 0; k < run; ++k) out[k] = next();
+    PendingCount += run;
+    count -= run;
+    if (PendingCount == kAppendRun) FlushAppends();
+  }
+}
+
 // Flushes the pending values when the conversion step that made them returns.
 struct AppendRunFlush {
   ~AppendRunFlush() { FlushAppends(); }
@@ -125,11 +139,13 @@ void ConvertHardwareBlock() {
   };
 
   if (AIDeviceCount <= 1) {
+    uint32_t i = 0;
     uint32_t r = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      Append(convert(i, r));
+    AppendEach(count, [&] {
+      const float value = convert(i++, r);
       r = r + 1 < rows ? r + 1 : 0;
-    }
+      return value;
+    });
     return;
   }
 
@@ -159,15 +175,27 @@ void AppendSimulatedBlocks() {
   const AppendRunFlush flush;
   const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
   const uint32_t length = EngineBlockSize;
-  for (uint32_t j = 0; j < length; ++j) {
-    for (uint32_t r = 0; r < rows; ++r) {
-      const ScanRow& row = ScanTable[r];
-      if (row.Device >= kSupportedDevices) continue;
-      const float* block = static_cast<const float*>(DeviceSettingsArray[row.Device].SimulatedBlock);
-      if (block == nullptr) continue;
-      Append(block[row.Ordinal * length + j]);
-    }
+  // Each row's channel block, in scan order; rows without a block give no values.
+  const float* channels[kScanTableRows];
+  uint32_t used = 0;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const ScanRow& row = ScanTable[r];
+    if (row.Device >= kSupportedDevices) continue;
+    const float* block = static_cast<const float*>(DeviceSettingsArray[row.Device].SimulatedBlock);
+    if (block != nullptr) channels[used++] = block + row.Ordinal * length;
   }
+  if (used == 0) return;
+  // Sample j of every channel, then sample j + 1.
+  uint32_t c = 0;
+  uint32_t j = 0;
+  AppendEach(uint64_t{used} * length, [&] {
+    const float value = channels[c][j];
+    if (++c == used) {
+      c = 0;
+      ++j;
+    }
+    return value;
+  });
 }
 
 void ConvertAndAppendBlock() {
