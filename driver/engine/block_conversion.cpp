@@ -1,5 +1,6 @@
 #include "engine/block_conversion.h"
 
+#include "core/bit_utils.h"
 #include "core/driver_state.h"
 #include "engine/channel_use.h"
 #include "engine/engine_needs.h"
@@ -62,9 +63,27 @@ struct RowScale {
   double Scale;
 };
 
-RowScale RowParameters(uint32_t row) {
+// DeviceLocalAIChannel(device, n) for n = 0 to count - 1, from one walk over the device's mask
+// words instead of one walk per channel.
+void LocalChannelsInOrder(uint32_t device, uint32_t count, uint32_t* local) {
+  uint32_t n = 0;
+  const HostDeviceInfo* host = HostRecord.load();
+  if (host != nullptr && device < kHardwareDescriptionEntries) {
+    const DeviceMapRow& map = ChannelDeviceMap.AnalogInput[device];
+    const uint32_t first = map.FirstMaskWord;
+    const uint32_t last = map.LastMaskWord < kMaskWordLimit ? map.LastMaskWord : kMaskWordLimit - 1;
+    for (uint32_t word = first; map.LastMaskWord >= first && word <= last && n < count; ++word) {
+      for (uint32_t bit = 0; bit < 16 && n < count; ++bit) {
+        if ((host->AiUsedMasks[word] >> bit) & 1u) local[n++] = 16 * (word - first) + bit;
+      }
+    }
+  }
+  while (n < count) local[n++] = 0;
+}
+
+// Scale of scan row `row`, whose local channel is `channel`.
+RowScale RowParameters(uint32_t row, uint32_t channel) {
   const uint32_t device = ScanTable[row].Device;
-  const uint32_t channel = DeviceLocalAIChannel(device, row);
   HostDeviceInfo* host = HostRecord.load();
   const uint32_t gain_row =
       host != nullptr && channel < kHostAiChannels ? host->ChannelGains[channel].RangeIndex : 0;
@@ -132,7 +151,9 @@ void ConvertHardwareBlock() {
   while (master_rows < rows && ScanTable[master_rows].Device == pacer) ++master_rows;
   if (master_rows == 0) return;
   RowScale scale[kScanTableRows];
-  for (uint32_t r = 0; r < master_rows; ++r) scale[r] = RowParameters(r);
+  uint32_t local[kScanTableRows];
+  LocalChannelsInOrder(pacer, master_rows, local);
+  for (uint32_t r = 0; r < master_rows; ++r) scale[r] = RowParameters(r, local[r]);
   const uint32_t count = RawValueCount(settings);
   auto convert = [&](uint32_t i, uint32_t r) {
     return static_cast<float>((settings.RawBlock[i] - 0.0) * scale[r].Scale + scale[r].Low);
