@@ -206,7 +206,24 @@ void AppendSimulatedBlocks() {
     if (block != nullptr) channels[used++] = block + row.Ordinal * length;
   }
   if (used == 0) return;
-  // Sample j of every channel, then sample j + 1.
+  // Sample j of every channel, then sample j + 1. While a frame fits a run, whole frames are
+  // filled in channel by channel, so each block is read in order: blocks that lie a page apart
+  // would otherwise evict one another from the cache on every frame.
+  if (used <= kAppendRun) {
+    for (uint32_t j = 0; j < length;) {
+      if (kAppendRun - PendingCount < used) FlushAppends();
+      const uint32_t fit = (kAppendRun - PendingCount) / used;
+      const uint32_t frames = fit < length - j ? fit : length - j;
+      float* out = PendingValues + PendingCount;
+      for (uint32_t ch = 0; ch < used; ++ch) {
+        const float* in = channels[ch] + j;
+        for (uint32_t f = 0; f < frames; ++f) out[f * used + ch] = in[f];
+      }
+      PendingCount += frames * used;
+      j += frames;
+    }
+    return;
+  }
   uint32_t c = 0;
   uint32_t j = 0;
   AppendEach(uint64_t{used} * length, [&] {
