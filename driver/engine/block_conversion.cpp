@@ -1,5 +1,6 @@
 #include "engine/block_conversion.h"
 
+#include "core/bit_utils.h"
 #include "core/driver_state.h"
 #include "engine/channel_use.h"
 #include "engine/engine_needs.h"
@@ -38,6 +39,20 @@ void Append(float value) {
   if (PendingCount == kAppendRun) FlushAppends();
 }
 
+// Appends `count` values, each from `next` in turn, filling the pending run in a tight loop.
+template <typename Next>
+void AppendEach(uint64_t count, Next&& next) {
+  while (count > 0) {
+    const uint32_t room = kAppendRun - PendingCount;
+    const uint32_t run = count < room ? static_cast<uint32_t>(count) : room;
+    float* out = PendingValues + PendingCount;
+    for (uint32_t k = 0; k < run; ++k) out[k] = next();
+    PendingCount += run;
+    count -= run;
+    if (PendingCount == kAppendRun) FlushAppends();
+  }
+}
+
 // Flushes the pending values when the conversion step that made them returns.
 struct AppendRunFlush {
   ~AppendRunFlush() { FlushAppends(); }
@@ -48,9 +63,27 @@ struct RowScale {
   double Scale;
 };
 
-RowScale RowParameters(uint32_t row) {
+// DeviceLocalAIChannel(device, n) for n = 0 to count - 1, from one walk over the device's mask
+// words instead of one walk per channel.
+void LocalChannelsInOrder(uint32_t device, uint32_t count, uint32_t* local) {
+  uint32_t n = 0;
+  const HostDeviceInfo* host = HostRecord.load();
+  if (host != nullptr && device < kHardwareDescriptionEntries) {
+    const DeviceMapRow& map = ChannelDeviceMap.AnalogInput[device];
+    const uint32_t first = map.FirstMaskWord;
+    const uint32_t last = map.LastMaskWord < kMaskWordLimit ? map.LastMaskWord : kMaskWordLimit - 1;
+    for (uint32_t word = first; map.LastMaskWord >= first && word <= last && n < count; ++word) {
+      for (uint32_t bit = 0; bit < 16 && n < count; ++bit) {
+        if ((host->AiUsedMasks[word] >> bit) & 1u) local[n++] = 16 * (word - first) + bit;
+      }
+    }
+  }
+  while (n < count) local[n++] = 0;
+}
+
+// Scale of scan row `row`, whose local channel is `channel`.
+RowScale RowParameters(uint32_t row, uint32_t channel) {
   const uint32_t device = ScanTable[row].Device;
-  const uint32_t channel = DeviceLocalAIChannel(device, row);
   HostDeviceInfo* host = HostRecord.load();
   const uint32_t gain_row =
       host != nullptr && channel < kHostAiChannels ? host->ChannelGains[channel].RangeIndex : 0;
@@ -118,18 +151,22 @@ void ConvertHardwareBlock() {
   while (master_rows < rows && ScanTable[master_rows].Device == pacer) ++master_rows;
   if (master_rows == 0) return;
   RowScale scale[kScanTableRows];
-  for (uint32_t r = 0; r < master_rows; ++r) scale[r] = RowParameters(r);
+  uint32_t local[kScanTableRows];
+  LocalChannelsInOrder(pacer, master_rows, local);
+  for (uint32_t r = 0; r < master_rows; ++r) scale[r] = RowParameters(r, local[r]);
   const uint32_t count = RawValueCount(settings);
   auto convert = [&](uint32_t i, uint32_t r) {
     return static_cast<float>((settings.RawBlock[i] - 0.0) * scale[r].Scale + scale[r].Low);
   };
 
   if (AIDeviceCount <= 1) {
+    uint32_t i = 0;
     uint32_t r = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      Append(convert(i, r));
+    AppendEach(count, [&] {
+      const float value = convert(i++, r);
       r = r + 1 < rows ? r + 1 : 0;
-    }
+      return value;
+    });
     return;
   }
 
@@ -159,15 +196,44 @@ void AppendSimulatedBlocks() {
   const AppendRunFlush flush;
   const uint32_t rows = ScanRowCount < kScanTableRows ? ScanRowCount : kScanTableRows;
   const uint32_t length = EngineBlockSize;
-  for (uint32_t j = 0; j < length; ++j) {
-    for (uint32_t r = 0; r < rows; ++r) {
-      const ScanRow& row = ScanTable[r];
-      if (row.Device >= kSupportedDevices) continue;
-      const float* block = static_cast<const float*>(DeviceSettingsArray[row.Device].SimulatedBlock);
-      if (block == nullptr) continue;
-      Append(block[row.Ordinal * length + j]);
-    }
+  // Each row's channel block, in scan order; rows without a block give no values.
+  const float* channels[kScanTableRows];
+  uint32_t used = 0;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const ScanRow& row = ScanTable[r];
+    if (row.Device >= kSupportedDevices) continue;
+    const float* block = static_cast<const float*>(DeviceSettingsArray[row.Device].SimulatedBlock);
+    if (block != nullptr) channels[used++] = block + row.Ordinal * length;
   }
+  if (used == 0) return;
+  // Sample j of every channel, then sample j + 1. While a frame fits a run, whole frames are
+  // filled in channel by channel, so each block is read in order: blocks that lie a page apart
+  // would otherwise evict one another from the cache on every frame.
+  if (used <= kAppendRun) {
+    for (uint32_t j = 0; j < length;) {
+      if (kAppendRun - PendingCount < used) FlushAppends();
+      const uint32_t fit = (kAppendRun - PendingCount) / used;
+      const uint32_t frames = fit < length - j ? fit : length - j;
+      float* out = PendingValues + PendingCount;
+      for (uint32_t ch = 0; ch < used; ++ch) {
+        const float* in = channels[ch] + j;
+        for (uint32_t f = 0; f < frames; ++f) out[f * used + ch] = in[f];
+      }
+      PendingCount += frames * used;
+      j += frames;
+    }
+    return;
+  }
+  uint32_t c = 0;
+  uint32_t j = 0;
+  AppendEach(uint64_t{used} * length, [&] {
+    const float value = channels[c][j];
+    if (++c == used) {
+      c = 0;
+      ++j;
+    }
+    return value;
+  });
 }
 
 void ConvertAndAppendBlock() {

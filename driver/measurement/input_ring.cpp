@@ -74,6 +74,34 @@ void RewindInputRing() {
   InputRing.Overflow = 0;
 }
 
+namespace {
+
+// The writer met the reader: the ring takes nothing more until the next start.
+void StopAtOverflow() {
+  InputRing.Overflow = 1;
+  MarkInputFailure();
+  char text[kTextBufferSize] = "";
+  LoadDriverStringInto(kBufferFullStringId, text, sizeof text);
+  std::memcpy(MeasStatusRecord.StateText, text, kStateTextLength);
+}
+
+// Words from the write position on that the ring takes with neither a wrap nor an overflow
+// check that could stop it: every word but the last before the end, and, once the writer has
+// wrapped, every word that leaves it short of the reader. Only the writer sets the wrapped
+// flag, and the reader only moves on or back to the start with the flag cleared, so a word
+// counted here is one the word-by-word append also stores and passes.
+uint32_t WordsBeforeBoundary(uint32_t write, uint32_t size) {
+  uint32_t words = size - 1 - write;
+  if (InputRing.Wrapped.load() != 0) {
+    const uint32_t read = InputRing.ReadPosition.load();
+    const uint32_t before_reader = read > write ? read - 1 - write : 0;
+    if (before_reader < words) words = before_reader;
+  }
+  return words;
+}
+
+}  // namespace
+
 void PushInputWord(uint16_t word) {
   uint16_t* storage = InputRing.Storage.load();
   const uint32_t size = InputRing.Size.load();
@@ -88,13 +116,7 @@ void PushInputWord(uint16_t word) {
     InputRing.Wrapped.store(1, std::memory_order_release);
   }
   InputRing.WritePosition.store(write, std::memory_order_release);
-  if (InputRing.Wrapped.load() != 0 && write >= InputRing.ReadPosition.load()) {
-    InputRing.Overflow = 1;
-    MarkInputFailure();
-    char text[kTextBufferSize] = "";
-    LoadDriverStringInto(kBufferFullStringId, text, sizeof text);
-    std::memcpy(MeasStatusRecord.StateText, text, kStateTextLength);
-  }
+  if (InputRing.Wrapped.load() != 0 && write >= InputRing.ReadPosition.load()) StopAtOverflow();
 }
 
 void PushInputValue(const void* value) {
@@ -104,8 +126,30 @@ void PushInputValue(const void* value) {
   PushInputWord(static_cast<uint16_t>(bits >> 16));
 }
 
+// A value's words are its bytes in memory order, low half first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "ring words are the values' bytes");
+
 void PushInputValues(const float* values, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) PushInputValue(&values[i]);
+  while (count > 0) {
+    uint16_t* storage = InputRing.Storage.load();
+    const uint32_t size = InputRing.Size.load();
+    if (InputRing.Overflow.load() != 0 || storage == nullptr || size == 0) return;
+    const uint32_t write = InputRing.WritePosition.load();
+    const uint32_t room = write < size ? WordsBeforeBoundary(write, size) / 2 : 0;
+    if (room == 0) {
+      // At the end or the reader: the value goes word by word, which wraps or stops exactly.
+      PushInputValue(values);
+      ++values;
+      --count;
+      continue;
+    }
+    // Copied in one piece, then covered by one release store of the position.
+    const uint32_t run = count < room ? count : room;
+    std::memcpy(storage + write, values, run * sizeof(float));
+    InputRing.WritePosition.store(write + 2 * run, std::memory_order_release);
+    values += run;
+    count -= run;
+  }
 }
 
 }  // namespace brelix

@@ -40,7 +40,8 @@ void RewindInputRing();
 void PushInputWord(uint16_t word);
 // Appends the 32-bit value at `value`, low half first.
 void PushInputValue(const void* value);
-// PushInputValue of each value in turn: the engine hands its converted values over in runs.
+// The words PushInputValue of each value in turn gives; the engine hands its converted values
+// over in runs, and a run's values up to the ring's end or its reader are copied at once.
 void PushInputValues(const float* values, uint32_t count);
 
 }  // namespace brelix

@@ -51,6 +51,13 @@ class RingAppendRuns : public EngineFixture {
     InputRing.ReadPosition = position;
   }
 
+  // The ring as a host left it: writer at `write`, reader at `read`, the wrapped flag as given.
+  void UseRing(uint32_t size, uint32_t write, uint32_t read, uint32_t wrapped) {
+    UseRing(size, write);
+    InputRing.ReadPosition = read;
+    InputRing.Wrapped = wrapped;
+  }
+
   std::vector<uint16_t> raw_ = std::vector<uint16_t>(4 * kBlock);
   std::vector<uint16_t> words_;
   std::vector<uint16_t> ring_;
@@ -76,6 +83,35 @@ TEST_F(RingAppendRuns, OverflowStopsAtTheSameWord) {
   for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(ring_[i], words_[i]) << i;
   EXPECT_EQ(InputRing.Overflow.load(), 1u);
   EXPECT_EQ(InputRing.WritePosition.load(), 0u);
+}
+
+// The writer meets a reader it has passed on the way round: the block stops at the reader's word,
+// with the words before it those of a value-by-value append and every other word untouched.
+TEST_F(RingAppendRuns, OverflowAtTheReaderLeavesExactlyTheWordsBeforeIt) {
+  struct Case {
+    uint32_t size, write, read, wrapped;
+  };
+  const Case cases[] = {
+      {2100, 10, 1500, 1},  // already wrapped: an even number of words up to the reader
+      {2100, 11, 1500, 1},  // an odd number: the stop falls inside a value
+      {2100, 10, 11, 1},    // the reader one word ahead
+      {1001, 990, 500, 0},  // wraps on the way, then meets the reader
+      {1001, 991, 500, 0},
+  };
+  for (const Case& c : cases) {
+    UseRing(c.size, c.write, c.read, c.wrapped);
+    EngineStatusWord = kStatusMeasuring;
+    ConvertHardwareBlock();
+    const uint32_t taken = (c.read + c.size - c.write) % c.size;
+    ASSERT_LT(taken, words_.size());
+    std::vector<uint16_t> expected(c.size, 0xAAAA);
+    for (uint32_t i = 0; i < taken; ++i) expected[(c.write + i) % c.size] = words_[i];
+    for (uint32_t i = 0; i < c.size; ++i) ASSERT_EQ(ring_[i], expected[i]) << c.write << " " << i;
+    EXPECT_EQ(InputRing.WritePosition.load(), c.read) << c.write;
+    EXPECT_EQ(InputRing.Wrapped.load(), 1u) << c.write;
+    EXPECT_EQ(InputRing.Overflow.load(), 1u) << c.write;
+    EXPECT_EQ(EngineStatusWord.load(), uint32_t{kStatusInputOverrun}) << c.write;
+  }
 }
 
 }  // namespace
