@@ -187,7 +187,9 @@ BRELIX_EXPORT uint32_t DRV_GetInputBufStatus() {
   const uint32_t size = InputRing.Size.load();
   // Without storage nothing is readable.
   if (size == 0 || InputRing.Storage.load() == nullptr) return 0;
-  const uint32_t words = static_cast<uint32_t>(available);
+  // A host that advanced past the writer has nothing to read (a negative count would otherwise read
+  // as a huge one, and divide by a zero hundredth of a small ring).
+  const uint32_t words = available > 0 ? static_cast<uint32_t>(available) : 0;
   MeasStatusRecord.FillPercentage =
       words < kFillPercentageThreshold ? words * 100 / size : words / (size / 100);
   return words >= InputRing.HostBlock.load() ? 1 : 0;
@@ -205,8 +207,10 @@ BRELIX_EXPORT uint32_t DRV_AdvanceInputBuf() {
   const uint32_t block = InputRing.HostBlock.load();
   const uint64_t read = uint64_t{InputRing.ReadPosition.load()} + block;
   if (read + block > InputRing.Size.load()) {
-    InputRing.ReadPosition = 0;
+    // The flag goes first: a writer that has wrapped must never see the reader at the start while
+    // the flag still says it is behind, or it would take the ring for full.
     InputRing.Wrapped = 0;
+    InputRing.ReadPosition = 0;
   } else {
     InputRing.ReadPosition = static_cast<uint32_t>(read);
   }

@@ -129,6 +129,16 @@ TEST_F(InputRingTest, PercentageAboveFortyMillionWordsDividesTheSizeFirst) {
   EXPECT_EQ(MeasStatusRecord.FillPercentage, (kWords - 100) / (kWords / 100));
 }
 
+TEST_F(InputRingTest, AHostAheadOfTheWriterReadsNothing) {
+  ASSERT_EQ(DRV_SetInputBufferSize(64), 1u);
+  InputRing.HostBlock = 32;
+  InputRing.Wrapped = 0;  // as a measurement start leaves it
+  EXPECT_EQ(DRV_AdvanceInputBuf(), 1u);  // no data written yet
+  MeasStatusRecord.FillPercentage = 55;
+  EXPECT_EQ(DRV_GetInputBufStatus(), 0u);
+  EXPECT_EQ(MeasStatusRecord.FillPercentage, 0u);
+}
+
 TEST_F(InputRingTest, PollingStatusCallsAppendOneValuePerUsedChannelOnlyWhileMeasuring) {
   InternalDriverMode = kSimulationLastSetup;
   Configure(2);
