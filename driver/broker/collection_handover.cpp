@@ -12,7 +12,9 @@
 #include "hostinfo/host_device_info.h"
 #include "hostinfo/info_fill.h"
 #include "hostinfo/range_text.h"
-#include "broker/pending_engine.h"
+#include "engine/channel_use.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "setup/device_settings.h"
 
 namespace brelix {

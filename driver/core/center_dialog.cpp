@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/pending.h"
+#include "core/center_dialog.h"
 
 namespace brelix {
 

@@ -1,9 +1,5 @@
 // Placeholders for routines other parts of the driver build. Each does the least its callers rely on
 // and nothing more; delete a definition here when its real one lands.
-#include <cstring>
-#include <string>
-
-#include "core/driver_state.h"
 #include "core/pending.h"
 
 namespace brelix {

@@ -365,6 +365,8 @@ struct ChannelDeviceMapTables {
 // The driver's tables. The description table is what the host's description
 // call returns; it is refilled in place by every information fill.
 extern HardwareDescriptionEntry HardwareDescriptionTable[kHardwareDescriptionEntries];
+// The table DRV_GetHardwareDescription hands to the host; refilled in place.
+void* HardwareDescriptionTableAddress();
 extern ChannelDeviceMapTables ChannelDeviceMap;
 
 }  // namespace brelix

@@ -31,6 +31,9 @@ extern InputRingState InputRing;
 extern std::atomic<uint32_t> InputRingPolling;
 
 // Empty ring with the default host block (driver start-up).
+// Start-up reset of the engine and input-ring state: not running, an empty ring (a ring left from
+// an earlier start is freed), host block 1000 words, status word 0.
+void ResetEngineState();
 void InitialiseInputRing();
 // Frees the storage; the ring then has none.
 void FreeInputRing();

@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 #include "broker/broker_calls.h"
-#include "broker/pending_engine.h"
+#include "engine/channel_use.h"
+#include "engine/engine_state.h"
+#include "engine/simulated_signals.h"
 #include "catalogue/board_description.h"
 #include "core/driver_state.h"
 #include "core/error_report.h"
